@@ -1,0 +1,1 @@
+#include "quentix/run_screens.h"

@@ -1,0 +1,1 @@
+#include "window/direct_video.h"
