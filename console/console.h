@@ -10,31 +10,65 @@
 
 namespace quentix::console {
 
-// The cursor-based text console over the shared TextScreen.
-// PROVISIONAL interface, to be completed by the console's implementation.
+// The cursor-based text console over the shared TextScreen: colours, cursor, texts and numbers,
+// the fixed scroll region of rows 1-24, and the key wait. Bad arguments raise
+// "Illegal function call" and change nothing.
 class Console {
  public:
+  static constexpr int kScrollBottom = 24;
+
   Console(TextScreen& screen, ConsoleOutput& output);
 
+  // Blanks every cell in the current attribute and homes the cursor.
   void ClearScreen();
+  // Sets the present colours (fore 0-31, back 0-15); at least one must be given.
   void SetColors(std::optional<int> fore, std::optional<int> back);
-  void PlaceCursor(std::optional<int> row, std::optional<int> col, std::optional<int> visible = {});
+  // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
+  void PlaceCursor(std::optional<int> row, std::optional<int> col,
+                   std::optional<int> visible = {});
+  // Writes the text at the cursor under the fit rule, then a line end if asked.
   void PutText(std::string_view text, bool line_end);
+  // Writes the print form of the value (sign position, digits, one blank) as PutText does.
   void PutNumber(std::int16_t value, bool line_end);
+  // Brings the display up to date, then returns at the next key press; the key is not read.
   void WaitForKey();
   // Brings the display up to date now (before a pause, at exit).
   void Present();
 
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
+  // The display's cursor: the console's position (column 81 shows at 80) and visibility.
   CursorState cursor() const;
 
+  int CursorRow() const { return row_; }
+  // 1-81; 81 means a character was just written in column 80 and the next one wraps first.
+  int CursorCol() const { return col_; }
+  bool CursorVisible() const { return visible_; }
+  int ForeColor() const { return fore_; }
+  int BackColor() const { return back_; }
+  // The attribute of later writes: fore bits 0-3, back bits 0-2 in 4-6, fore bit 4 as blink.
+  Attribute CurrentAttribute() const { return attr_; }
+
  private:
+  void PutChar(std::uint8_t c);
+  void PutGlyph(std::uint8_t c);
+  void NewLine();
+  void Scroll();
+
   TextScreen& screen_;
   ConsoleOutput& output_;
+  int row_ = 1;
+  int col_ = 1;
+  bool visible_ = false;
+  int fore_ = 7;
+  int back_ = 0;
+  Attribute attr_ = 0x07;
 };
 
-// A text of n blanks.
+// The print form of a number on the console: " 7 ", "-12 ".
+Text NumberForm(std::int16_t value);
+
+// A text of n blanks (0-32767).
 Text Blanks(int n);
 
 }  // namespace quentix::console

@@ -11,10 +11,12 @@ struct CursorState {
   int row = 1;
   int col = 1;
   bool visible = false;
+  friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
 // Where the console's effects go beyond the cell model: a terminal, redirected output, a test.
-// PROVISIONAL interface, to be completed by the console's implementation.
+// The console calls Refresh after every change it makes, Present before it waits and whenever
+// its owner asks, and hands over the raw bytes of every text it writes.
 class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;
@@ -24,6 +26,12 @@ class ConsoleOutput {
   virtual void Present(const TextScreen& screen, const CursorState& cursor) = 0;
   // Waits for the next key press without reading it.
   virtual void WaitForKey() = 0;
+  // The raw bytes of one text that PutText or PutNumber writes, before its cells are stored.
+  virtual void WriteText(std::string_view bytes) = 0;
+  // The line end that PutText or PutNumber was asked for.
+  virtual void LineEnd() = 0;
+  // The console wrote the code 7.
+  virtual void Bell() = 0;
 };
 
 }  // namespace quentix::console
