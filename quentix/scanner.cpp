@@ -1,0 +1,71 @@
+#include "quentix/scanner.h"
+
+#include "quentix/bill_writer.h"
+#include "quentix/text_operations.h"
+
+namespace quentix {
+namespace {
+
+// A log-on line has this in column 10.
+constexpr std::string_view kLogOnMarker = "(";
+// A "Minutes Used:" line begins with these 19 columns.
+constexpr std::string_view kMinutesMarker = "      Minutes Used:";
+
+// The name rule looks at columns 23 to 47 for the "(" that follows the name.
+constexpr int kNameColumn = 22;
+constexpr int kNameSearchSteps = 25;
+
+// The minutes stand from column 21, three columns wide, and run on over any digits after them.
+constexpr int kMinutesColumn = 21;
+constexpr int kMinutesWidth = 3;
+
+}  // namespace
+
+std::string_view CallerNameOf(std::string_view line) {
+  int count = 0;
+  while (count < kNameSearchSteps) {
+    ++count;
+    if (TextEquals(Substring(line, kNameColumn + count, 1), kLogOnMarker)) break;
+  }
+  return Substring(line, kNameColumn, count - 1);
+}
+
+std::string_view MinutesTextOf(std::string_view line) {
+  // A count of a thousand minutes or more runs past column 23; its further digits belong to it.
+  std::size_t end = kMinutesColumn - 1 + kMinutesWidth;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  int width = kMinutesWidth;
+  if (end > kMinutesColumn - 1 + kMinutesWidth) width = static_cast<int>(end) - (kMinutesColumn - 1);
+  return Substring(line, kMinutesColumn, width);
+}
+
+Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
+    : channels_(channels), screens_(screens) {
+  call_.node_phone = node_phone;
+}
+
+void Scanner::ScanStep() {
+  const Text line = channels_.ReadLine(kCallerLogChannel);
+  std::string_view head = Substring(line, 1, 19);
+  std::string_view mark = Substring(line, 10, 1);
+
+  if (TextEquals(mark, kLogOnMarker)) {
+    call_.date_on = Substring(line, 1, 8);
+    call_.time_on = Substring(line, 11, 5);
+    log_node_ = Substring(line, 19, 1);
+    call_.caller_name = CallerNameOf(line);
+  }
+
+  // Made on every line; no line passes both tests, as column 10 of the marker is "u".
+  if (TextEquals(head, kMinutesMarker)) {
+    call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
+    // The line after it is the log-off line whatever it holds; it is put to neither test.
+    const Text log_off_line = channels_.ReadLine(kCallerLogChannel);
+    call_.date_off = Substring(log_off_line, 1, 8);
+    call_.time_off = Substring(log_off_line, 11, 5);
+    screens_.ShowCall(call_);
+    WriteBillRecord(channels_, call_);
+  }
+}
+
+}  // namespace quentix
