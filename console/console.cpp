@@ -33,6 +33,7 @@ void Console::ClearScreen() {
   }
   row_ = 1;
   col_ = 1;
+  output_.ScreenCleared(attr_);
   output_.Refresh(screen_, cursor());
 }
 

@@ -32,6 +32,8 @@ class ConsoleOutput {
   virtual void LineEnd() = 0;
   // The console wrote the code 7.
   virtual void Bell() = 0;
+  // The console cleared the whole screen in this attribute (a terminal clears all of itself).
+  virtual void ScreenCleared(Attribute /*attr*/) {}
 };
 
 }  // namespace quentix::console

@@ -38,12 +38,15 @@ class FakeConsoleOutput : public console::ConsoleOutput {
 
   void Bell() override { ++bells; }
 
+  void ScreenCleared(console::Attribute) override { ++clears; }
+
   int refreshes = 0;
   int presents = 0;
   int key_waits = 0;
   int presents_at_last_wait = 0;
   int line_ends = 0;
   int bells = 0;
+  int clears = 0;
   std::vector<std::string> texts;
   std::string plain;
   // The screen and cursor as of the last Present.

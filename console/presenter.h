@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/console_output.h"
+#include "console/text_screen.h"
+
+namespace quentix::console {
+
+// Turns the TextScreen and the console's cursor into the bytes that bring an ANSI/UTF-8
+// terminal up to date. Pure: it keeps its own picture of what the terminal shows and writes
+// nothing itself. The screen stands in the terminal's top-left corner; what lies beyond the
+// terminal's size is left out. Cells go out as their code page 437 glyphs, never as raw bytes.
+class Presenter {
+ public:
+  // The terminal's size in cells. A change clears the terminal and repaints everything.
+  void Resize(int rows, int cols);
+  // The console cleared the screen: the next frame first clears the whole terminal.
+  void ClearTerminal(Attribute attr);
+  // The console wrote the code 7: the next frame rings the bell.
+  void Bell();
+  // Forgets what the terminal shows, so the next frame clears and repaints all.
+  void Invalidate();
+
+  // The bytes that bring the terminal to this screen and cursor: only the cells that changed,
+  // cursor hidden while cells are written; empty when the terminal already shows it all.
+  std::string Frame(const TextScreen& screen, const CursorState& cursor);
+  // The bytes that hand the terminal back: attributes reset, cursor shown at `cursor`.
+  std::string Restore(const CursorState& cursor) const;
+
+  // Whether any frame has gone out (before that, nothing needs restoring).
+  bool painted() const { return painted_; }
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+ private:
+  void MoveTo(std::string& out, int row, int col);
+  void SetAttribute(std::string& out, Attribute attr);
+
+  int rows_ = kRows;
+  int cols_ = kCols;
+  std::array<Cell, kCellCount> shown_{};
+  std::array<bool, kCellCount> known_{};
+  bool painted_ = false;
+  bool clear_pending_ = false;           // the next frame starts by clearing the terminal
+  std::optional<Attribute> clear_attr_;  // in these colours (unknown: the terminal's own)
+  int bells_ = 0;
+  // What the terminal is known to have now; nullopt is unknown.
+  std::optional<Attribute> attr_;
+  int row_ = 0;  // 0: position unknown
+  int col_ = 0;
+  std::optional<bool> cursor_visible_;
+};
+
+// The SGR parameters of an attribute: both colours explicit, bit 7 as blink ("0;37;40").
+std::string SgrParameters(Attribute attr);
+
+}  // namespace quentix::console
