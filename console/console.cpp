@@ -27,6 +27,14 @@ void RequireRange(std::optional<int> value, int low, int high) {
 
 Console::Console(TextScreen& screen, ConsoleOutput& output) : screen_(screen), output_(output) {}
 
+Console::~Console() {
+  try {
+    Present();
+  } catch (...) {
+    // Destructors never throw; the display keeps its last frame.
+  }
+}
+
 void Console::ClearScreen() {
   for (int row = 1; row <= kRows; ++row) {
     for (int col = 1; col <= kCols; ++col) screen_.At(row, col) = Cell{32, attr_};

@@ -18,6 +18,10 @@ class Console {
   static constexpr int kScrollBottom = 24;
 
   Console(TextScreen& screen, ConsoleOutput& output);
+  // Presents the last picture, so the display shows it after the program ends.
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   // Blanks every cell in the current attribute and homes the cursor.
   void ClearScreen();

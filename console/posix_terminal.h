@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "console/console_output.h"
+
+namespace quentix::console {
+
+// Installs the process's signal handlers (once): SIGINT, SIGTERM and SIGHUP are only recorded
+// (see PendingStopSignal) and end a key wait early; SIGWINCH and SIGCONT repaint the terminal
+// at the next frame; SIGSEGV, SIGABRT, SIGBUS and SIGFPE hand the terminal back at once and then
+// take their course; SIGPIPE is ignored, so a closed output cannot kill the run.
+void InstallSignalHandlers();
+
+// 0, or the number of the first stop signal (SIGINT, SIGTERM, SIGHUP) received. The run loop
+// polls it between steps and ends with status 128 + the number.
+int PendingStopSignal();
+
+// The console output for this process: the terminal when standard output is one (cells as
+// UTF-8 glyphs with ANSI colours, at most about 60 frames a second), else the plain stream of
+// the texts written, each line end as CR LF. Destroying it hands the terminal back: attributes
+// reset, the cursor shown where the console left it, echo and line mode as they were.
+std::unique_ptr<ConsoleOutput> MakeProcessOutput();
+
+// The process's console output for the length of a scope, with the signal handlers installed.
+// The terminal is handed back when the session ends, on every way out of the scope. A Console
+// presents its last picture when it is destroyed, so declare the Console after the session:
+//   TerminalSession session;  TextScreen screen;  Console console(screen, session.output());
+class TerminalSession {
+ public:
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  ConsoleOutput& output() { return *output_; }
+
+ private:
+  std::unique_ptr<ConsoleOutput> output_;
+};
+
+}  // namespace quentix::console
