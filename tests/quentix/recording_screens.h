@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "quentix/run_screens.h"
+
+namespace quentix::testing {
+
+// Screens that draw nothing and record each step, with the calls shown in full.
+class RecordingScreens : public RunScreens {
+ public:
+  void PrepareScreen() override { steps.push_back("PrepareScreen"); }
+  void DrawProgressScreen() override { steps.push_back("DrawProgressScreen"); }
+  void ShowCall(const BillRecord& call) override {
+    steps.push_back("ShowCall " + call.caller_name);
+    calls.push_back(call);
+    if (on_show_call) on_show_call(call);
+  }
+  void ShowCompletion(const Text& log_node) override {
+    steps.push_back("ShowCompletion " + log_node);
+  }
+  void ShowFailure() override { steps.push_back("ShowFailure"); }
+  void ShowPlainReport(int code, const Text& message, const Text& where) override {
+    steps.push_back("ShowPlainReport " + std::to_string(code) + " " + message + " " + where);
+  }
+
+  std::vector<std::string> steps;
+  std::vector<BillRecord> calls;
+  // Runs inside ShowCall, after the call is recorded; may raise a failure.
+  std::function<void(const BillRecord&)> on_show_call;
+};
+
+}  // namespace quentix::testing
