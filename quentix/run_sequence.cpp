@@ -1,6 +1,7 @@
 #include "quentix/run_sequence.h"
 
 #include "files/failure.h"
+#include "quentix/bill_writer.h"
 #include "quentix/scanner.h"
 
 namespace quentix {
@@ -8,9 +9,27 @@ namespace {
 
 constexpr int kConfigurationChannel = 1;
 
-// Where a failure came from while the failure screen was active, for the plain report.
+// Where an untrapped failure came from, for the plain report.
+constexpr const char* kWherePreparing = "clearing the screen";
 constexpr const char* kWhereFailureScreen = "showing the failure screen";
 constexpr const char* kWhereClosing = "closing the files";
+
+// A failure that no trap takes: the plain report of its kind and where it came from, with the
+// files closed as far as they can be. Returns its code as the exit status.
+int ReportPlainly(const Failure& failure, const char* where, files::ChannelTable& channels,
+                  RunScreens& screens) {
+  try {
+    channels.CloseAll();
+  } catch (const Failure&) {
+    // A failed write-out has closed its channel; the others are closed by the table's end.
+  }
+  try {
+    screens.ShowPlainReport(failure.code(), Text(failure.what()), Text(where));
+  } catch (const Failure&) {
+    // Nothing is left to report it on; the exit status still tells.
+  }
+  return failure.code();
+}
 
 // Steps 3 to 12 of the run; raises every failure to the trap of RunSequence.
 int RunTrapped(const Text& command_tail, files::ChannelTable& channels, RunScreens& screens,
@@ -48,24 +67,23 @@ int RunTrapped(const Text& command_tail, files::ChannelTable& channels, RunScree
 
 int RunSequence(const Text& command_tail, files::ChannelTable& channels, RunScreens& screens,
                 const std::function<int()>& pending_stop_signal) {
-  screens.PrepareScreen();
+  try {
+    screens.PrepareScreen();
+  } catch (const Failure& failure) {
+    // Before the trap is armed a failure is not trapped either.
+    return ReportPlainly(failure, kWherePreparing, channels, screens);
+  }
   try {
     return RunTrapped(command_tail, channels, screens, pending_stop_signal);
   } catch (const Failure& failure) {
-    // The failure screen is active from here on: a further failure is not brought back to it
-    // but ends the run with a plain report of that failure.
+    // The failure screen is active from here on: a further failure is not brought back to it.
     const char* where = kWhereFailureScreen;
     try {
       screens.ShowFailure();
       where = kWhereClosing;
       channels.CloseAll();
     } catch (const Failure& second) {
-      try {
-        screens.ShowPlainReport(second.code(), Text(second.what()), Text(where));
-      } catch (const Failure&) {
-        // Nothing is left to report it on; the status still tells.
-      }
-      return second.code();
+      return ReportPlainly(second, where, channels, screens);
     }
     return failure.code();
   }
