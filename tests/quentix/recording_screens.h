@@ -11,7 +11,10 @@ namespace quentix::testing {
 // Screens that draw nothing and record each step, with the calls shown in full.
 class RecordingScreens : public RunScreens {
  public:
-  void PrepareScreen() override { steps.push_back("PrepareScreen"); }
+  void PrepareScreen() override {
+    steps.push_back("PrepareScreen");
+    if (on_prepare_screen) on_prepare_screen();
+  }
   void DrawProgressScreen() override { steps.push_back("DrawProgressScreen"); }
   void ShowCall(const BillRecord& call) override {
     steps.push_back("ShowCall " + call.caller_name);
@@ -28,6 +31,8 @@ class RecordingScreens : public RunScreens {
 
   std::vector<std::string> steps;
   std::vector<BillRecord> calls;
+  // Runs inside PrepareScreen; may raise a failure.
+  std::function<void()> on_prepare_screen;
   // Runs inside ShowCall, after the call is recorded; may raise a failure.
   std::function<void(const BillRecord&)> on_show_call;
 };

@@ -145,6 +145,14 @@ TEST_F(RunSequenceTest, FailedCloseAfterTheScanIsTrapped) {
   EXPECT_EQ(screens_.steps.back(), "ShowFailure");
 }
 
+TEST_F(RunSequenceTest, FailureBeforeTheTrapIsArmedGetsAPlainReport) {
+  screens_.on_prepare_screen = [] { RaiseFailure(FailureKind::kIllegalFunctionCall); };
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(screens_.steps, (std::vector<std::string>{
+                                "PrepareScreen",
+                                "ShowPlainReport 5 Illegal function call clearing the screen"}));
+}
+
 TEST_F(RunSequenceTest, LogWithoutCallsLeavesAnEmptyBillFile) {
   dir_.WriteFile("cfg.cnf", kConfiguration);
   dir_.WriteFile("caller1", "\x1A" + Call("ANN", 5));
