@@ -1,0 +1,130 @@
+#include "quentix/progress_screen.h"
+
+#include "window/draw_window.h"
+
+namespace quentix {
+namespace {
+
+static_assert(kBanner.size() == 50);
+static_assert(kHeaderLine.size() == 56);
+
+// Colours of the texts written through the console.
+constexpr int kHeaderFore = 14, kHeaderBack = 1;   // yellow on blue
+constexpr int kValueFore = 15, kValueBack = 7;     // white on light grey
+constexpr int kDoneFore = 15, kDoneBack = 4;       // white on red
+constexpr int kClearFore = 7, kClearBack = 0;      // light grey on black
+
+// Label boxes: double frame, blue on light grey, black title, growing without pauses,
+// dark-grey shadow on the left.
+constexpr WindowLayout LabelBox(std::int16_t row, std::int16_t col1, std::int16_t col2,
+                                std::string_view title) {
+  return {row, col1, row, col2, 2, 1, 7, -1, -2, 0, title, 0, 0};
+}
+
+constexpr WindowLayout kMainWindow{4, 12, 24, 70, 2, 11, 1, 0, 0, 12, kBanner, 0, 0};
+
+// In the order they are drawn.
+constexpr std::array kLabelBoxes{
+    LabelBox(7, 19, 65, "Callers name now being processed"),
+    LabelBox(12, 24, 35, "Time Used"),
+    LabelBox(12, 45, 55, "Node #"),
+    LabelBox(17, 20, 36, "Date On"),
+    LabelBox(17, 45, 61, "Time On"),
+    LabelBox(22, 20, 36, "Date Off"),
+    LabelBox(22, 45, 61, "Time Off"),
+};
+
+constexpr WindowLayout kCompletionWindow{15, 25, 17, 65, 2, 14, 4, -1, -2, 0, "", 0, 0};
+
+struct Position {
+  int row, col;
+};
+
+constexpr Position kHeaderAt{4, 13};
+
+// Where each value of a call is written.
+constexpr Position kDateOnAt{17, 24};
+constexpr Position kTimeOnAt{17, 51};
+constexpr Position kNodePhoneAt{12, 45};
+constexpr Position kNameAt{7, 21};
+constexpr Position kMinutesAt{12, 28};
+constexpr Position kDateOffAt{22, 24};
+constexpr Position kTimeOffAt{22, 51};
+// The name field is blanked over this many cells before each name.
+constexpr int kNameCells = 25;
+
+// The completion window's texts.
+struct PlacedText {
+  Position at;
+  std::string_view text;
+};
+constexpr PlacedText kCompletedFor{{15, 28}, "Operation completed for node # "};
+constexpr PlacedText kMergeLine{{16, 25}, "You may now merge the bill file into your"};
+constexpr PlacedText kDatabaseLine{{17, 33}, "Callers Database software..."};
+
+}  // namespace
+
+ProgressScreen::ProgressScreen(console::Console& console, window::DirectVideo& video)
+    : console_(console), video_(video) {}
+
+void ProgressScreen::PrepareScreen() { console_.ClearScreen(); }
+
+void ProgressScreen::DrawProgressScreen() {
+  Draw(kMainWindow);
+  console_.SetColors(kHeaderFore, kHeaderBack);
+  console_.PlaceCursor(kHeaderAt.row, kHeaderAt.col);
+  console_.PutText(kHeaderLine, true);
+  for (const WindowLayout& box : kLabelBoxes) Draw(box);
+}
+
+void ProgressScreen::ShowCall(const BillRecord& call) {
+  console_.SetColors(kValueFore, kValueBack);
+  PutField(kDateOnField, kDateOnAt.row, kDateOnAt.col, call.date_on);
+  PutField(kTimeOnField, kTimeOnAt.row, kTimeOnAt.col, call.time_on);
+  PutField(kNodePhoneField, kNodePhoneAt.row, kNodePhoneAt.col, call.node_phone);
+  console_.PlaceCursor(kNameAt.row, kNameAt.col);
+  console_.PutText(console::Blanks(kNameCells), true);
+  console_.PlaceCursor(kNameAt.row, kNameAt.col);
+  console_.PutText(call.caller_name, true);
+  PutField(kMinutesField, kMinutesAt.row, kMinutesAt.col, console::NumberForm(call.minutes_used));
+  PutField(kDateOffField, kDateOffAt.row, kDateOffAt.col, call.date_off);
+  PutField(kTimeOffField, kTimeOffAt.row, kTimeOffAt.col, call.time_off);
+}
+
+void ProgressScreen::ShowCompletion(const Text& log_node) {
+  Draw(kCompletionWindow);
+  console_.SetColors(kDoneFore, kDoneBack);
+  console_.PlaceCursor(kCompletedFor.at.row, kCompletedFor.at.col);
+  console_.PutText(kCompletedFor.text, false);
+  console_.PutText(log_node, true);
+  for (const PlacedText& line : {kMergeLine, kDatabaseLine}) {
+    console_.PlaceCursor(line.at.row, line.at.col);
+    console_.PutText(line.text, true);
+  }
+  console_.WaitForKey();
+  console_.SetColors(kClearFore, kClearBack);
+  console_.ClearScreen();
+}
+
+// Sets all thirteen arguments afresh: DrawWindow empties the title and zeroes Explode and Shadow.
+void ProgressScreen::Draw(const WindowLayout& layout) {
+  WindowArguments& a = arguments_;
+  a = {layout.row1,   layout.col1,    layout.row2,   layout.col2,
+       layout.frame,  layout.fore,    layout.back,   layout.explode,
+       layout.shadow, layout.title_color, Text(layout.title), layout.page,
+       layout.fast_write};
+  window::DrawWindow(video_, console_, a.row1, a.col1, a.row2, a.col2, a.frame, a.fore, a.back,
+                     a.explode, a.shadow, a.title_color, a.title, a.page, a.fast_write);
+}
+
+// Writes the value, then blanks over whatever the previous call's longer value left behind.
+void ProgressScreen::PutField(PaddedField field, int row, int col, std::string_view value) {
+  std::size_t& previous = previous_lengths_[field];
+  Text written(value);
+  if (previous > written.size()) written.append(previous - written.size(), ' ');
+  previous = value.size();
+  console_.PlaceCursor(row, col);
+  console_.PutText(written, true);
+}
+
+}  // namespace quentix
