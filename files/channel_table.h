@@ -1,18 +1,28 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
+#include "files/channel_record.h"
+#include "files/failure.h"
 #include "files/file_system.h"
 #include "files/text.h"
 
 namespace quentix::files {
 
+// The lowest and highest channel numbers.
+inline constexpr int kFirstChannel = 1;
+inline constexpr int kLastChannel = 255;
+// The longest line ReadLine delivers; a longer one is "Illegal function call".
+inline constexpr std::size_t kMaxLineLength = 32766;
+
 // The numbered channels 1-255 of the sequential file layer, each with its 512-byte buffer.
-// PROVISIONAL interface, to be completed by the file layer's implementation.
 class ChannelTable {
  public:
   explicit ChannelTable(FileSystem& file_system);
-  ~ChannelTable();  // Closes every open channel; never raises.
+  ~ChannelTable();  // Closes every open channel as CloseAll does; never raises.
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
 
@@ -24,8 +34,35 @@ class ChannelTable {
   bool AtEndOfFile(int channel);
   // Puts one byte into an output channel's buffer, writing the buffer out first when full.
   void PutByte(int channel, std::uint8_t byte);
-  // Closes every open channel, writing out pending output first.
+  // Closes every open channel, writing out pending output first and syncing ordinary files.
+  // All channels are closed even when one fails; the first failure is raised afterwards.
   void CloseAll();
+
+  // True when the channel is open.
+  bool IsOpen(int channel) const;
+
+ private:
+  ChannelRecord& OpenRecord(int channel);
+  void PutByteSlow(int channel, std::uint8_t byte);
+  // Writes out an output channel's buffer; answers the failure, if any, without closing.
+  std::optional<FailureKind> WriteOut(ChannelRecord& record);
+  // Closes a channel whose write-out failed, then raises the failure.
+  [[noreturn]] void CloseAfterFailure(int channel, FailureKind kind);
+
+  FileSystem& file_system_;
+  std::array<std::unique_ptr<ChannelRecord>, kLastChannel + 1> records_;
 };
+
+inline void ChannelTable::PutByte(int channel, std::uint8_t byte) {
+  // The common case, a byte into an output buffer with room, needs no call.
+  if (channel >= kFirstChannel && channel <= kLastChannel) {
+    ChannelRecord* record = records_[static_cast<std::size_t>(channel)].get();
+    if (record != nullptr && record->mode == FileMode::kOutput && record->fill < kBlockSize) {
+      record->buffer[record->fill++] = static_cast<char>(byte);
+      return;
+    }
+  }
+  PutByteSlow(channel, byte);
+}
 
 }  // namespace quentix::files

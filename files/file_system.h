@@ -1,14 +1,72 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "files/device_name.h"
+#include "files/failure.h"
+#include "files/path_folding.h"
+#include "files/text.h"
+
 namespace quentix::files {
 
 enum class FileMode { kInput, kOutput };
 
-// The host's file services under the channel layer.
-// PROVISIONAL interface, to be completed by the file layer's implementation.
+// Names one host file, whatever path it was reached by: device and inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What a block write stored, and the failure that stopped it short, if any.
+struct WriteResult {
+  std::size_t stored = 0;
+  std::optional<FailureKind> failure;
+};
+
+// One open host file under a channel. Destroying it closes the file and never raises.
+class HostFile {
+ public:
+  virtual ~HostFile() = default;
+
+  // Reads up to `size` bytes; 0 means the data has ended. Raises the failure of a refused read.
+  virtual std::size_t Read(char* bytes, std::size_t size) = 0;
+  // Writes the block, retrying short writes until it is stored or the host refuses.
+  virtual WriteResult Write(const char* bytes, std::size_t size) = 0;
+  // Cuts or extends the file to `length` bytes.
+  virtual std::optional<FailureKind> Truncate(std::uint64_t length) = 0;
+  // Makes what was written durable.
+  virtual std::optional<FailureKind> Sync() = 0;
+  // True for an ordinary file, which can be cut and synced; false for a device, pipe or terminal.
+  virtual bool IsRegularFile() const = 0;
+  // The identity of an ordinary file, to find the same file open under another spelling.
+  virtual std::optional<FileIdentity> Identity() const = 0;
+};
+
+// The host's file services under the channel layer. Host errors become failure kinds here.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // The drive a path without a drive letter is on.
+  virtual char CurrentDrive() = 0;
+  // The current directory of a drive as DOS reports it: no leading "\", components joined by
+  // "\"; the empty text for the root. Nothing when the drive does not exist.
+  virtual std::optional<Text> CurrentDirectory(char drive) = 0;
+
+  // The identity of the ordinary file a folded path names now, if there is one.
+  virtual std::optional<FileIdentity> IdentifyFile(const FoldedPath& path) = 0;
+  // The identity of the ordinary file behind a device, if there is one (a redirected stream).
+  virtual std::optional<FileIdentity> IdentifyDevice(DeviceName device, FileMode mode) = 0;
+
+  // Opens the file a folded path names: for input an existing file, for output an existing
+  // file (not cut) or a new empty one. Raises the failure kind of a refusal.
+  virtual std::unique_ptr<HostFile> OpenFile(const FoldedPath& path, FileMode mode) = 0;
+  // Opens a character device. Raises the failure kind of a refusal.
+  virtual std::unique_ptr<HostFile> OpenDevice(DeviceName device, FileMode mode) = 0;
 };
 
 }  // namespace quentix::files

@@ -1,0 +1,230 @@
+#include "files/channel_table.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "files/device_name.h"
+#include "files/path_folding.h"
+
+namespace quentix::files {
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+constexpr char kEndOfFileMark = 26;  // Ctrl-Z
+
+bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
+
+std::size_t Slot(int channel) { return static_cast<std::size_t>(channel); }
+
+// Fetches the next block into an input channel's buffer; false when the data has ended.
+bool FetchBlock(ChannelRecord& record) {
+  record.position = 0;
+  record.fill = 0;
+  record.buffer[0] = 0;
+  if (!record.data_left) return false;
+  if (record.data_ends_with_block) {
+    record.data_left = false;
+    return false;
+  }
+  std::size_t count = record.handle->Read(record.buffer.data(), kBlockSize);
+  if (record.disk) {
+    // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
+    if (const void* mark = std::memchr(record.buffer.data(), kEndOfFileMark, count)) {
+      count = static_cast<std::size_t>(static_cast<const char*>(mark) - record.buffer.data());
+      record.data_ends_with_block = true;
+    }
+  }
+  if (count == 0) {
+    record.data_left = false;
+    return false;
+  }
+  record.fill = count;
+  record.buffer[count] = 0;
+  return true;
+}
+
+// True when a byte is there to read at `position`, fetching a block when the buffer is used up.
+bool HasByte(ChannelRecord& record) { return record.position < record.fill || FetchBlock(record); }
+
+void Append(Text& line, const char* bytes, std::size_t count) {
+  if (line.size() + count > kMaxLineLength) RaiseFailure(FailureKind::kIllegalFunctionCall);
+  line.append(bytes, count);
+}
+
+// After a line feed: the line feeds that follow it directly belong to the line, and so does a
+// carriage return directly after them, which then does not end the line.
+void GatherLineFeeds(ChannelRecord& record, Text& line) {
+  while (HasByte(record)) {
+    const char byte = record.buffer[record.position];
+    if (byte != kLineFeed && byte != kCarriageReturn) return;
+    Append(line, &byte, 1);
+    ++record.position;
+    if (byte == kCarriageReturn) return;
+  }
+}
+
+// Gathers one line from the buffer, a run of ordinary bytes at a time.
+Text GatherLine(ChannelRecord& record) {
+  Text line;
+  for (;;) {
+    // The run ends at a carriage return, a line feed or a byte 0 (the one after the data too).
+    const char* run = record.buffer.data() + record.position;
+    const std::size_t length = std::strcspn(run, "\r\n");
+    if (length > 0) Append(line, run, length);
+    record.position += length;
+    if (record.position == record.fill) {
+      if (!FetchBlock(record)) return line;  // the end of the data ends the line
+      continue;
+    }
+    const char byte = record.buffer[record.position++];
+    if (byte == kCarriageReturn) {
+      if (record.looks_past_carriage_return && HasByte(record) &&
+          record.buffer[record.position] == kLineFeed) {
+        ++record.position;
+      }
+      return line;
+    }
+    if (byte == kLineFeed) {
+      Append(line, &byte, 1);
+      GatherLineFeeds(record, line);
+    }
+    // A byte 0 is dropped.
+  }
+}
+
+}  // namespace
+
+ChannelTable::ChannelTable(FileSystem& file_system) : file_system_(file_system) {}
+
+ChannelTable::~ChannelTable() {
+  try {
+    CloseAll();
+  } catch (...) {
+    // Every channel is closed by now; nothing is left to tell the failure to.
+  }
+}
+
+void ChannelTable::OpenFile(const Text& path, int channel, FileMode mode) {
+  if (path.empty()) RaiseFailure(FailureKind::kBadFileNameOrNumber);
+  const std::optional<DeviceName> device = DeviceNameOf(path);
+  FoldedPath folded;
+  if (device) {
+    folded.full = DeviceText(*device);
+  } else {
+    folded = FoldPath(path, file_system_.CurrentDrive(),
+                      [this](char drive) { return file_system_.CurrentDirectory(drive); });
+  }
+  if (!ValidChannel(channel)) RaiseFailure(FailureKind::kBadFileNameOrNumber);
+  if (records_[Slot(channel)]) RaiseFailure(FailureKind::kFileAlreadyOpen);
+
+  if (mode == FileMode::kOutput) {
+    // The same full path open on a disk channel, or the same host file under any spelling.
+    const std::optional<FileIdentity> target = device ? file_system_.IdentifyDevice(*device, mode)
+                                                      : file_system_.IdentifyFile(folded);
+    for (const std::unique_ptr<ChannelRecord>& open : records_) {
+      if (!open) continue;
+      if (!device && open->disk && open->full_path == folded.full) RaiseFailure(FailureKind::kFileAlreadyOpen);
+      if (target && open->identity == target) RaiseFailure(FailureKind::kFileAlreadyOpen);
+    }
+  }
+
+  std::unique_ptr<ChannelRecord> record;
+  try {
+    record = std::make_unique<ChannelRecord>();
+  } catch (const std::bad_alloc&) {
+    RaiseFailure(FailureKind::kOutOfMemory);
+  }
+  record->handle = device ? file_system_.OpenDevice(*device, mode) : file_system_.OpenFile(folded, mode);
+  record->mode = mode;
+  record->full_path = std::move(folded.full);
+  record->disk = !device;
+  record->looks_past_carriage_return = !device || *device == DeviceName::kPipe;
+  record->regular = !device && record->handle->IsRegularFile();
+  record->identity = record->handle->Identity();
+  record->data_left = mode == FileMode::kInput;
+  record->pending_truncation = mode == FileMode::kOutput && record->regular;
+  records_[Slot(channel)] = std::move(record);
+}
+
+Text ChannelTable::ReadLine(int channel) {
+  ChannelRecord& record = OpenRecord(channel);
+  if (record.mode != FileMode::kInput) RaiseFailure(FailureKind::kInputPastEndOfFile);
+  if (!HasByte(record)) RaiseFailure(FailureKind::kInputPastEndOfFile);
+  try {
+    return GatherLine(record);
+  } catch (const std::bad_alloc&) {
+    RaiseFailure(FailureKind::kOutOfStringSpace);
+  }
+}
+
+bool ChannelTable::AtEndOfFile(int channel) {
+  ChannelRecord& record = OpenRecord(channel);
+  if (record.mode != FileMode::kInput) RaiseFailure(FailureKind::kBadFileMode);
+  if (!record.data_left) return true;
+  // Reading one byte and putting it back leaves it next in the buffer.
+  return !HasByte(record);
+}
+
+void ChannelTable::CloseAll() {
+  std::optional<FailureKind> first_failure;
+  for (std::unique_ptr<ChannelRecord>& slot : records_) {
+    if (!slot) continue;
+    // The record is released whatever happens to its last block.
+    std::unique_ptr<ChannelRecord> record = std::move(slot);
+    if (record->mode != FileMode::kOutput) continue;
+    std::optional<FailureKind> failure = WriteOut(*record);
+    if (!failure && record->regular) failure = record->handle->Sync();
+    if (failure && !first_failure) first_failure = failure;
+  }
+  if (first_failure) RaiseFailure(*first_failure);
+}
+
+bool ChannelTable::IsOpen(int channel) const { return ValidChannel(channel) && records_[Slot(channel)] != nullptr; }
+
+ChannelRecord& ChannelTable::OpenRecord(int channel) {
+  if (!ValidChannel(channel) || !records_[Slot(channel)]) RaiseFailure(FailureKind::kBadFileNameOrNumber);
+  return *records_[Slot(channel)];
+}
+
+void ChannelTable::PutByteSlow(int channel, std::uint8_t byte) {
+  ChannelRecord& record = OpenRecord(channel);
+  if (record.mode != FileMode::kOutput) RaiseFailure(FailureKind::kBadFileMode);
+  if (record.fill == kBlockSize) {
+    if (std::optional<FailureKind> failure = WriteOut(record)) CloseAfterFailure(channel, *failure);
+  }
+  record.buffer[record.fill++] = static_cast<char>(byte);
+}
+
+std::optional<FailureKind> ChannelTable::WriteOut(ChannelRecord& record) {
+  if (record.pending_truncation) {
+    if (std::optional<FailureKind> failure = record.handle->Truncate(0)) return failure;
+    record.pending_truncation = false;
+  }
+  if (record.fill == 0) return std::nullopt;
+  const WriteResult result = record.handle->Write(record.buffer.data(), record.fill);
+  record.fill = 0;
+  if (!record.regular) return result.failure;
+
+  // Keep track of where the last whole record ends, to cut back to it after a failure.
+  for (std::size_t i = result.stored; i > 0; --i) {
+    if (record.buffer[i - 1] == kLineFeed) {
+      record.whole_records = record.stored + i;
+      break;
+    }
+  }
+  record.stored += result.stored;
+  if (result.failure) {
+    // Only whole records stay in the file; the failure being raised is the one to report.
+    static_cast<void>(record.handle->Truncate(record.whole_records));
+  }
+  return result.failure;
+}
+
+void ChannelTable::CloseAfterFailure(int channel, FailureKind kind) {
+  records_[Slot(channel)].reset();
+  RaiseFailure(kind);
+}
+
+}  // namespace quentix::files

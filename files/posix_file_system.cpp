@@ -1,0 +1,369 @@
+#include "files/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "files/dos_name.h"
+
+namespace quentix::files {
+namespace {
+
+constexpr char kDrive = 'C';
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+
+// Owns a file descriptor until it is handed on.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);  // not retried on EINTR: the descriptor is gone either way
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::optional<FileIdentity> IdentityOf(const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+void WaitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  poll(&ready, 1, -1);
+}
+
+FailureKind WriteFailure(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FailureKind::kDiskFull;
+    default:
+      return FailureKind::kPathFileAccessError;
+  }
+}
+
+class PosixHostFile final : public HostFile {
+ public:
+  explicit PosixHostFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {
+    struct stat status {};
+    if (fstat(descriptor_.get(), &status) == 0) {
+      regular_ = S_ISREG(status.st_mode);
+      identity_ = IdentityOf(status);
+    }
+  }
+
+  std::size_t Read(char* bytes, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = read(descriptor_.get(), bytes, size);
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        WaitUntilReady(descriptor_.get(), POLLIN);
+        continue;
+      }
+      RaiseFailure(FailureKind::kPathFileAccessError);
+    }
+  }
+
+  WriteResult Write(const char* bytes, std::size_t size) override {
+    WriteResult result;
+    while (result.stored < size) {
+      const ssize_t count = write(descriptor_.get(), bytes + result.stored, size - result.stored);
+      if (count > 0) {
+        result.stored += static_cast<std::size_t>(count);
+      } else if (count == 0) {
+        result.failure = FailureKind::kDiskFull;
+        break;
+      } else if (errno == EINTR) {
+        continue;
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        WaitUntilReady(descriptor_.get(), POLLOUT);
+      } else {
+        result.failure = WriteFailure(errno);
+        break;
+      }
+    }
+    return result;
+  }
+
+  std::optional<FailureKind> Truncate(std::uint64_t length) override {
+    while (ftruncate(descriptor_.get(), static_cast<off_t>(length)) != 0) {
+      if (errno != EINTR) return WriteFailure(errno);
+    }
+    // Later writes go on from the new end.
+    if (lseek(descriptor_.get(), static_cast<off_t>(length), SEEK_SET) < 0) return WriteFailure(errno);
+    return std::nullopt;
+  }
+
+  std::optional<FailureKind> Sync() override {
+    while (fsync(descriptor_.get()) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return std::nullopt;  // cannot be synced
+      return WriteFailure(errno);
+    }
+    return std::nullopt;
+  }
+
+  bool IsRegularFile() const override { return regular_; }
+  std::optional<FileIdentity> Identity() const override { return identity_; }
+
+ private:
+  Descriptor descriptor_;
+  bool regular_ = false;
+  std::optional<FileIdentity> identity_;
+};
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+// The entry of a directory that a folded component names: the entry of exactly these bytes,
+// else the first in byte order whose folded name is the same DOS name.
+std::optional<std::string> FindEntry(const std::string& directory, std::string_view component) {
+  struct stat status {};
+  if (lstat(Join(directory, component).c_str(), &status) == 0) return std::string(component);
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (found && name >= *found) continue;
+    const std::optional<Text> folded = FoldComponent(name);
+    if (folded && SameDosName(*folded, component)) found = std::string(name);
+  }
+  closedir(listing);
+  return found;
+}
+
+// Where a folded path leads on the host.
+struct Location {
+  enum class State { kFound, kMissingFile, kMissingDirectory };
+  State state = State::kMissingDirectory;
+  std::string host_path;  // the file found, or the directory a missing file would be made in
+  Text creation_name;     // a missing file: its name as typed, in DOS form
+};
+
+Location Locate(const FoldedPath& path) {
+  Location location;
+  if (path.full.size() < 3 || path.full[0] != kDrive) return location;  // no other drive exists
+  std::string directory = "/";
+  std::size_t begin = 2;
+  for (;;) {
+    while (begin < path.full.size() && (path.full[begin] == '\\' || path.full[begin] == '/')) ++begin;
+    std::size_t end = path.full.find_first_of("\\/", begin);
+    if (end == Text::npos) end = path.full.size();
+    if (begin == end) {
+      directory.push_back('/');  // the path ends in a separator: it names a directory
+      break;
+    }
+    const bool last = end == path.full.size();
+    const std::string_view component = std::string_view(path.full).substr(begin, end - begin);
+    const std::optional<std::string> entry = FindEntry(directory, component);
+    if (!entry) {
+      if (!last) return location;
+      location.state = Location::State::kMissingFile;
+      location.host_path = directory;
+      location.creation_name = DosDirectoryName(std::string_view(path.typed).substr(begin, end - begin));
+      return location;
+    }
+    directory = Join(directory, *entry);
+    if (last) break;
+    begin = end;
+  }
+  location.state = Location::State::kFound;
+  location.host_path = directory;
+  return location;
+}
+
+FailureKind InputOpenFailure(int error) {
+  switch (error) {
+    case ENOTDIR:
+      return FailureKind::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return FailureKind::kPathFileAccessError;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return FailureKind::kPermissionDenied;
+    default:
+      return FailureKind::kFileNotFound;
+  }
+}
+
+FailureKind OutputOpenFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return FailureKind::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT:
+      return FailureKind::kTooManyFiles;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return FailureKind::kPermissionDenied;
+    default:
+      return FailureKind::kPathFileAccessError;
+  }
+}
+
+std::unique_ptr<HostFile> OpenDisk(const Location& location, FileMode mode) {
+  if (location.state == Location::State::kMissingDirectory) RaiseFailure(FailureKind::kPathNotFound);
+  if (mode == FileMode::kInput) {
+    if (location.state == Location::State::kMissingFile) RaiseFailure(FailureKind::kFileNotFound);
+    Descriptor descriptor(open(location.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (descriptor.get() < 0) RaiseFailure(InputOpenFailure(errno));
+    struct stat status {};
+    if (fstat(descriptor.get(), &status) != 0) RaiseFailure(InputOpenFailure(errno));
+    if (S_ISDIR(status.st_mode)) RaiseFailure(FailureKind::kPathFileAccessError);
+    return std::make_unique<PosixHostFile>(std::move(descriptor));
+  }
+
+  std::string target = location.host_path;
+  if (location.state == Location::State::kMissingFile) {
+    if (location.creation_name.empty()) RaiseFailure(FailureKind::kPathFileAccessError);  // all blanks
+    target = Join(target, location.creation_name);
+  }
+  Descriptor descriptor(open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+  if (descriptor.get() < 0) RaiseFailure(OutputOpenFailure(errno));
+  struct stat status {};
+  if (fstat(descriptor.get(), &status) != 0) RaiseFailure(OutputOpenFailure(errno));
+  // The lock says the file is in use; a file another process holds is a sharing conflict.
+  // A file system without such locks is used unlocked.
+  if (S_ISREG(status.st_mode) && flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    RaiseFailure(FailureKind::kPermissionDenied);
+  }
+  return std::make_unique<PosixHostFile>(std::move(descriptor));
+}
+
+// False for the keyboard opened for output and the screen opened for input.
+bool Offers(DeviceName device, FileMode mode) {
+  if (device == DeviceName::kKeyboard) return mode == FileMode::kInput;
+  if (device == DeviceName::kScreen) return mode == FileMode::kOutput;
+  return true;
+}
+
+// The host's standard stream a device name stands for, or nothing for a device node.
+std::optional<int> StandardStream(DeviceName device, FileMode mode) {
+  switch (device) {
+    case DeviceName::kKeyboard:
+    case DeviceName::kScreen:
+    case DeviceName::kConsole:
+    case DeviceName::kPipe:
+      return mode == FileMode::kInput ? kStandardInput : kStandardOutput;
+    default:
+      return std::nullopt;
+  }
+}
+
+const char* DeviceNode(DeviceName device) {
+  switch (device) {
+    case DeviceName::kCom1:
+      return "/dev/ttyS0";
+    case DeviceName::kCom2:
+      return "/dev/ttyS1";
+    case DeviceName::kLpt1:
+      return "/dev/lp0";
+    case DeviceName::kLpt2:
+      return "/dev/lp1";
+    default:
+      return "/dev/lp2";
+  }
+}
+
+FailureKind DeviceOpenFailure(int error, FileMode mode) {
+  switch (error) {
+    case EBADF:  // the standard stream is closed
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+      return FailureKind::kDeviceUnavailable;
+    case EACCES:
+    case EPERM:
+      return FailureKind::kPathFileAccessError;
+    case EBUSY:
+      return FailureKind::kPermissionDenied;
+    case EMFILE:
+    case ENFILE:
+      return mode == FileMode::kOutput ? FailureKind::kTooManyFiles : FailureKind::kFileNotFound;
+    default:
+      return mode == FileMode::kOutput ? FailureKind::kPathFileAccessError : FailureKind::kFileNotFound;
+  }
+}
+
+}  // namespace
+
+char PosixFileSystem::CurrentDrive() { return kDrive; }
+
+std::optional<Text> PosixFileSystem::CurrentDirectory(char drive) {
+  if (drive != kDrive) return std::nullopt;
+  std::vector<char> buffer(256);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;  // the working directory is gone
+    buffer.resize(buffer.size() * 2);
+  }
+  Text directory(buffer.data());
+  // DOS reports the directory without its leading separator, components joined by "\".
+  if (!directory.empty() && directory.front() == '/') directory.erase(0, 1);
+  for (char& byte : directory) {
+    if (byte == '/') byte = '\\';
+  }
+  return directory;
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentifyFile(const FoldedPath& path) {
+  const Location location = Locate(path);
+  if (location.state != Location::State::kFound) return std::nullopt;
+  struct stat status {};
+  if (stat(location.host_path.c_str(), &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentifyDevice(DeviceName device, FileMode mode) {
+  const std::optional<int> stream = StandardStream(device, mode);
+  struct stat status {};
+  if (!stream || fstat(*stream, &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::OpenFile(const FoldedPath& path, FileMode mode) {
+  return OpenDisk(Locate(path), mode);
+}
+
+std::unique_ptr<HostFile> PosixFileSystem::OpenDevice(DeviceName device, FileMode mode) {
+  if (!Offers(device, mode)) RaiseFailure(FailureKind::kBadFileMode);
+  const int flags = (mode == FileMode::kInput ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+  const std::optional<int> stream = StandardStream(device, mode);
+  // A standard stream is duplicated, so closing the channel leaves the stream itself open.
+  Descriptor descriptor(stream ? fcntl(*stream, F_DUPFD_CLOEXEC, 0) : open(DeviceNode(device), flags));
+  if (descriptor.get() < 0) RaiseFailure(DeviceOpenFailure(errno, mode));
+  return std::make_unique<PosixHostFile>(std::move(descriptor));
+}
+
+}  // namespace quentix::files
