@@ -31,6 +31,7 @@ constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 // State shared with the signal handlers.
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_repaint = 0;
+volatile std::sig_atomic_t g_continued = 0;
 int g_wake_pipe[2] = {-1, -1};  // a handler writes a byte here to end a poll
 
 // What a fatal signal writes to hand the terminal back: two buffers, so the one in use is
@@ -64,7 +65,8 @@ void OnStopSignal(int sig) {
 }
 
 // Async-signal-safe.
-void OnRepaintSignal(int) {
+void OnRepaintSignal(int sig) {
+  if (sig == SIGCONT) g_continued = 1;
   g_repaint = 1;
   WakeWaiter();
 }
@@ -143,6 +145,27 @@ void DrainWakePipe() {
 
 bool IsForegroundTerminal(int fd) { return isatty(fd) == 1 && tcgetpgrp(fd) == getpgrp(); }
 
+// The mode the program wants on standard input now, put back after a stop and continue.
+struct WantedMode {
+  termios mode;
+  bool set = false;
+};
+WantedMode g_wanted_mode;
+
+void ApplyMode(const termios& mode) {
+  g_wanted_mode = WantedMode{mode, true};
+  if (IsForegroundTerminal(STDIN_FILENO)) tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+}
+
+// After SIGCONT: whoever ran meanwhile may have set another mode.
+void ReapplyModeAfterContinue() {
+  if (g_continued == 0) return;
+  g_continued = 0;
+  if (g_wanted_mode.set && IsForegroundTerminal(STDIN_FILENO)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_wanted_mode.mode);
+  }
+}
+
 // Bytes waiting to be read on a terminal, or -1 when it cannot tell.
 int WaitingBytes(int fd) {
   int count = 0;
@@ -170,15 +193,17 @@ void WaitForTerminalKey(int fd, Repaint repaint) {
     g_saved_mode = before;
     g_mode_changed.store(true);
   }
+  const WantedMode wanted_before = g_wanted_mode;
   termios waiting_mode = before;
   waiting_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   waiting_mode.c_cc[VMIN] = 1;
   waiting_mode.c_cc[VTIME] = 0;
-  tcsetattr(fd, TCSANOW, &waiting_mode);
+  ApplyMode(waiting_mode);
 
   // Counted after the switch: a partly typed line only becomes readable without line mode.
   int old_keys = WaitingBytes(fd);
   while (old_keys >= 0 && g_stop_signal == 0) {
+    ReapplyModeAfterContinue();
     if (g_repaint != 0) repaint();
     // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
     const short events = old_keys > 0 ? PollWithWake(-1, kTypeAheadPollMilliseconds)
@@ -189,6 +214,7 @@ void WaitForTerminalKey(int fd, Repaint repaint) {
     old_keys = now_waiting;  // someone else may have read some
   }
   tcsetattr(fd, TCSANOW, &before);
+  g_wanted_mode = wanted_before;
   if (publish) g_mode_changed.store(false);
 }
 
@@ -220,7 +246,9 @@ class TerminalOutput final : public ConsoleOutput {
       g_saved_mode = original_mode_;
       g_mode_changed.store(true);
       echo_off_ = true;
-      ApplyRunMode();
+      termios run_mode = original_mode_;
+      run_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      ApplyMode(run_mode);
     }
   }
 
@@ -229,6 +257,7 @@ class TerminalOutput final : public ConsoleOutput {
     ClearEmergencyText();
     if (echo_off_) {
       tcsetattr(STDIN_FILENO, TCSANOW, &original_mode_);
+      g_wanted_mode.set = false;
       g_mode_changed.store(false);
     }
   }
@@ -244,7 +273,7 @@ class TerminalOutput final : public ConsoleOutput {
       g_repaint = 0;
       UpdateSize();
       presenter_.Invalidate();
-      if (echo_off_) ApplyRunMode();  // after a stop and continue the shell may have reset it
+      ReapplyModeAfterContinue();
     }
     last_screen_ = &screen;
     last_cursor_ = cursor;
@@ -272,12 +301,6 @@ class TerminalOutput final : public ConsoleOutput {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       presenter_.Resize(size.ws_row, size.ws_col);
     }
-  }
-
-  void ApplyRunMode() {
-    termios run_mode = original_mode_;
-    run_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    if (IsForegroundTerminal(STDIN_FILENO)) tcsetattr(STDIN_FILENO, TCSANOW, &run_mode);
   }
 
   Presenter presenter_;

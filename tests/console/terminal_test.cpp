@@ -1,0 +1,290 @@
+// The console on a real pseudo-terminal, read back through a terminal emulator.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "tests/console/show_script.h"
+#include "tests/pty/pty_session.h"
+#include "tests/support/fake_console_output.h"
+#include "tests/support/scoped_temp_dir.h"
+
+namespace quentix::console {
+namespace {
+
+using namespace std::chrono_literals;
+using pty::PtyOptions;
+using pty::PtySession;
+
+constexpr auto kTimeout = 20s;
+
+// The emulator's palette index of a PC colour (PC 1 blue is ANSI 4, PC 9 is bright ANSI 12...).
+int AnsiIndex(int pc_color) {
+  constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[static_cast<std::size_t>(pc_color & 7)] + (pc_color & 8);
+}
+
+// The screen the show script leaves, computed on the cell model alone.
+TextScreen ShowScreen() {
+  TextScreen screen;
+  testing::FakeConsoleOutput output;
+  Console console(screen, output);
+  testing::RunShowScript(console);
+  return screen;
+}
+
+// Compares the emulator's cells with the TextScreen where both exist; reports the first misses.
+::testing::AssertionResult MatchesScreen(const PtySession& session, const TextScreen& screen) {
+  int misses = 0;
+  std::string report;
+  for (int row = 1; row <= std::min(kRows, session.rows()); ++row) {
+    for (int col = 1; col <= std::min(kCols, session.cols()); ++col) {
+      const Cell& want = screen.At(row, col);
+      const pty::PtyCell got = session.Cell(row, col);
+      const bool same = got.glyph == Cp437Glyph(want.ch) && got.fg == AnsiIndex(want.attr & 0x0F) &&
+                        got.bg == AnsiIndex((want.attr >> 4) & 0x07) &&
+                        got.blink == ((want.attr & 0x80) != 0);
+      if (!same && ++misses <= 5) {
+        report += " (" + std::to_string(row) + "," + std::to_string(col) + "): glyph U+" +
+                  std::to_string(static_cast<unsigned>(got.glyph)) + " fg " +
+                  std::to_string(got.fg) + " bg " + std::to_string(got.bg) + " want code " +
+                  std::to_string(want.ch) + " attr " + std::to_string(want.attr) + ";";
+      }
+    }
+  }
+  if (misses == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << misses << " cells differ:" << report;
+}
+
+// The length of the renderer's own sequence at the start of `s` (cursor move, colours, cursor
+// hide/show, erase display), or 0 when it is anything else.
+std::size_t RendererSequenceLength(std::string_view s) {
+  for (std::string_view fixed : {"\x1b[?25l", "\x1b[?25h", "\x1b[2J"}) {
+    if (s.starts_with(fixed)) return fixed.size();
+  }
+  if (!s.starts_with("\x1b[")) return 0;
+  std::size_t i = 2;
+  const auto number = [&] {
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!number()) return 0;
+  if (s.substr(2, 2) == "0;" || s.substr(2, 2) == "0m") {  // colours: 0;fg;bg[;5]m or 0m
+    while (i < s.size() && s[i] == ';') {
+      ++i;
+      if (!number()) return 0;
+    }
+    return i < s.size() && s[i] == 'm' ? i + 1 : 0;
+  }
+  if (i >= s.size() || s[i] != ';') return 0;  // cursor move: row;colH
+  ++i;
+  if (!number()) return 0;
+  return i < s.size() && s[i] == 'H' ? i + 1 : 0;
+}
+
+// Checks that the terminal received nothing but UTF-8 text, the renderer's own sequences and
+// BEL. Returns the number of BELs, or -1 after reporting a foreign byte.
+int CheckRendererBytesOnly(std::string_view bytes) {
+  int bells = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0x1b) {
+      const std::size_t length = RendererSequenceLength(bytes.substr(i));
+      if (length == 0) {
+        ADD_FAILURE() << "foreign escape sequence at byte " << i;
+        return -1;
+      }
+      i += length;
+    } else if (byte == 0x07) {
+      ++bells;
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      ADD_FAILURE() << "control byte " << int{byte} << " at byte " << i;
+      return -1;
+    } else {
+      // One UTF-8 character; no C1 control may hide in it.
+      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      std::uint32_t u = length == 1 ? byte : byte & (0x7Fu >> length);
+      for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+        u = (u << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3Fu);
+      }
+      if (u >= 0x80 && u < 0xA0) {
+        ADD_FAILURE() << "C1 control at byte " << i;
+        return -1;
+      }
+      i += length;
+    }
+  }
+  return bells;
+}
+
+TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
+  EXPECT_EQ(CheckRendererBytesOnly("\x1b[?25l\x1b[1;1H\x1b[0;37;40m\u2554x\x1b[0;31;44;5m\a\x1b[0m\x1b[2J"), 1);
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b[31m"), "foreign escape");
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b]0;t\a"), "foreign escape");
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\rb"), "control byte 13");
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\u009b"), "C1 control");
+}
+
+void ExpectTerminalHandedBack(const PtySession& session, int row, int col) {
+  EXPECT_TRUE(session.cursor().visible);
+  EXPECT_EQ(session.cursor().row, row);
+  EXPECT_EQ(session.cursor().col, col);
+  EXPECT_EQ(session.pen().fg, -1) << "attributes reset";
+  EXPECT_EQ(session.pen().bg, -1);
+  EXPECT_FALSE(session.pen().blink);
+  EXPECT_TRUE(session.mode().canonical);
+  EXPECT_TRUE(session.mode().echo);
+}
+
+TEST(TerminalTest, ShowsGlyphsAndColoursCellByCellAndHandsTheTerminalBack) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "show"});
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(MatchesScreen(session, ShowScreen()));
+
+  // Independent of the tables: what a reader of the terminal sees.
+  const pty::PtyCell yellow = session.Cell(2, 3);
+  EXPECT_EQ(yellow.glyph, U'Y');
+  EXPECT_EQ(yellow.fg, 11);
+  EXPECT_EQ(yellow.bg, 4);
+  const pty::PtyCell blinking = session.Cell(2, 18);
+  EXPECT_EQ(blinking.glyph, U'b');
+  EXPECT_EQ(blinking.fg, 9);
+  EXPECT_EQ(blinking.bg, 2);
+  EXPECT_TRUE(blinking.blink);
+  EXPECT_EQ(session.Cell(4, 14).bg, 1) << "background 12 counts as 4, red";
+  EXPECT_TRUE(session.RowText(6).starts_with(
+      "╔══╗ │─┼░▒▓█ ☺☻♥♦♣♠◘♫☼►◄↕‼¶§▬↨↑↓→←⌂ Ç¢απ±■\u00A0 | "))
+      << session.RowText(6);
+  EXPECT_TRUE(session.RowText(10).starts_with("A←[2JB←]0;titleC ")) << session.RowText(10);
+  EXPECT_TRUE(session.RowText(11).starts_with("D◘E←[31mF←cG¢2J♫H←[?1049h←[?25h←[HI ⌂←(0J←[5n "))
+      << session.RowText(11);
+  EXPECT_TRUE(session.RowText(25).ends_with("-32768     ")) << session.RowText(25);
+  EXPECT_EQ(session.Cell(25, 70).bg, 4);
+
+  ExpectTerminalHandedBack(session, testing::kShowCursorRow, testing::kShowCursorCol);
+  EXPECT_EQ(CheckRendererBytesOnly(session.output()), 1) << "one BEL, for the code 7";
+  EXPECT_EQ(session.output().find("\x1b[?1049"), std::string::npos) << "no alternate screen";
+}
+
+TEST(TerminalTest, LargerTerminalShowsTopLeftSmallerWhatFitsAndResizeRepaints) {
+  PtyOptions small;
+  small.rows = 12;
+  small.cols = 40;
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "show-wait"}, small);
+  const TextScreen screen = ShowScreen();
+  ASSERT_TRUE(session.WaitFor([&] { return MatchesScreen(session, screen); }, kTimeout))
+      << MatchesScreen(session, screen).message();
+
+  session.Resize(30, 100);
+  ASSERT_TRUE(session.WaitFor([&] { return MatchesScreen(session, screen); }, kTimeout))
+      << MatchesScreen(session, screen).message();
+  for (int row = 1; row <= 30; ++row) {
+    for (int col = row > kRows ? 1 : kCols + 1; col <= 100; ++col) {
+      ASSERT_EQ(session.Cell(row, col).glyph, U' ') << row << "," << col;
+    }
+  }
+  ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
+  session.SendKeys("q");
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_EQ(CheckRendererBytesOnly(session.output()), 1);
+}
+
+TEST(KeyWaitTest, KeyTypedDuringTheWaitEndsItAndStaysReadable) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "wait"});
+  ASSERT_TRUE(session.WaitForText("WAITING", kTimeout));
+  ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
+  EXPECT_FALSE(session.mode().echo);
+  session.SendKeys("k");
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(session.ScreenContains("DONE"));
+  EXPECT_TRUE(session.ScreenContains("GOT 6B ")) << session.RowText(3);
+  EXPECT_TRUE(session.mode().canonical);
+  EXPECT_TRUE(session.mode().echo);
+}
+
+TEST(KeyWaitTest, KeysTypedBeforeTheWaitDoNotEndIt) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "wait-typeahead"});
+  ASSERT_TRUE(session.WaitForText("READY", kTimeout));
+  session.SendKeys("x\r");
+  ASSERT_TRUE(session.WaitForText("WAITING", kTimeout));
+  ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
+  session.Pump(500ms);
+  EXPECT_FALSE(session.exited());
+  EXPECT_FALSE(session.ScreenContains("DONE")) << "the old keys ended the wait";
+  session.SendKeys("y");
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(session.ScreenContains("GOT 78 0A 79 ")) << "nothing read, nothing flushed";
+}
+
+TEST(KeyWaitTest, StandardInputFromDevNullReturnsAtOnce) {
+  PtyOptions no_keyboard;
+  no_keyboard.stdin_path = "/dev/null";
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "wait"}, no_keyboard);
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(session.ScreenContains("DONE"));
+}
+
+TEST(RedirectedOutputTest, WritesTheRawTextsWithCrLfLineEndsOnly) {
+  testing::ScopedTempDir dir;
+  const std::string out = (dir.path() / "out").string();
+  const std::string command =
+      std::string(QUENTIX_CONSOLE_DRIVER) + " plain > '" + out + "' < /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.ReadFile("out"), "Hello 42 \r\n" + std::string("\x1b[2J\x07\x00\xC9", 6) +
+                                     "\r\n-32768 " + std::string(100, 'x') + "\r\nend");
+}
+
+TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
+  struct Case {
+    const char* mode;
+    int sig;
+  };
+  for (const Case c : {Case{"stop", SIGINT}, Case{"stop", SIGTERM}, Case{"stop", SIGHUP},
+                       Case{"stop-wait", SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.sig));
+    PtySession session({QUENTIX_CONSOLE_DRIVER, c.mode});
+    ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+    const bool loop = std::string(c.mode) == "stop";
+    if (loop) {
+      EXPECT_TRUE(session.mode().canonical);
+    } else {
+      ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
+    }
+    EXPECT_FALSE(session.mode().echo) << "keys typed during the run are not echoed";
+    session.Signal(c.sig);
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exit_code(), 128 + c.sig);
+    // The loop leaves the cursor after the number on row 3; the wait leaves it on row 2.
+    EXPECT_EQ(session.cursor().row, loop ? 3 : 2);
+    ExpectTerminalHandedBack(session, session.cursor().row, loop ? session.cursor().col : 1);
+    EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
+  }
+}
+
+TEST(StopSignalTest, FatalSignalHandsTheTerminalBackThenTakesItsCourse) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
+  ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+  session.Signal(SIGABRT);
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.term_signal(), SIGABRT);
+  EXPECT_TRUE(session.cursor().visible);
+  EXPECT_EQ(session.pen().fg, -1);
+  EXPECT_TRUE(session.mode().echo);
+  EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
+}
+
+}  // namespace
+}  // namespace quentix::console
