@@ -157,6 +157,11 @@ std::optional<std::string> FindEntry(const std::string& directory, std::string_v
   return found;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Where a folded path leads on the host.
 struct Location {
   enum class State { kFound, kMissingFile, kMissingDirectory };
@@ -182,7 +187,7 @@ Location Locate(const FoldedPath& path) {
     const std::string_view component = std::string_view(path.full).substr(begin, end - begin);
     const std::optional<std::string> entry = FindEntry(directory, component);
     if (!entry) {
-      if (!last) return location;
+      if (!last || !IsDirectory(directory)) return location;
       location.state = Location::State::kMissingFile;
       location.host_path = directory;
       location.creation_name = DosDirectoryName(std::string_view(path.typed).substr(begin, end - begin));
