@@ -172,7 +172,8 @@ Text NumberForm(std::int16_t value) {
 }
 
 Text Blanks(int n) {
-  if (n < 0 || n > static_cast<int>(kMaxTextLength)) RaiseFailure(FailureKind::kIllegalFunctionCall);
+  if (n < 0 || n > static_cast<int>(kMaxTextLength))
+    RaiseFailure(FailureKind::kIllegalFunctionCall);
   return Text(static_cast<std::size_t>(n), ' ');
 }
 

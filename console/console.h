@@ -28,8 +28,7 @@ class Console {
   // Sets the present colours (fore 0-31, back 0-15); at least one must be given.
   void SetColors(std::optional<int> fore, std::optional<int> back);
   // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
-  void PlaceCursor(std::optional<int> row, std::optional<int> col,
-                   std::optional<int> visible = {});
+  void PlaceCursor(std::optional<int> row, std::optional<int> col, std::optional<int> visible = {});
   // Writes the text at the cursor under the fit rule, then a line end if asked.
   void PutText(std::string_view text, bool line_end);
   // Writes the print form of the value (sign position, digits, one blank) as PutText does.

@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr long kFrameNanoseconds = 16'000'000;     // about 60 frames a second
-constexpr int kTypeAheadPollMilliseconds = 20;     // re-check while old keys wait unread
+constexpr long kFrameNanoseconds = 16'000'000;  // about 60 frames a second
+constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
 constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 
 // State shared with the signal handlers.
@@ -206,8 +206,8 @@ void WaitForTerminalKey(int fd, Repaint repaint) {
     ReapplyModeAfterContinue();
     if (g_repaint != 0) repaint();
     // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
-    const short events = old_keys > 0 ? PollWithWake(-1, kTypeAheadPollMilliseconds)
-                                      : PollWithWake(fd, -1);
+    const short events =
+        old_keys > 0 ? PollWithWake(-1, kTypeAheadPollMilliseconds) : PollWithWake(fd, -1);
     if (events & (POLLHUP | POLLERR | POLLNVAL)) break;
     const int now_waiting = WaitingBytes(fd);
     if (now_waiting < 0 || now_waiting > old_keys) break;

@@ -79,9 +79,8 @@ std::string Presenter::Frame(const TextScreen& screen, const CursorState& cursor
   }
   const int cursor_row = std::min(cursor.row, rows_);
   const int cursor_col = std::min(cursor.col, cols_);
-  const bool cursor_changed =
-      cursor_visible_ != cursor.visible ||
-      (cursor.visible && (row_ != cursor_row || col_ != cursor_col));
+  const bool cursor_changed = cursor_visible_ != cursor.visible ||
+                              (cursor.visible && (row_ != cursor_row || col_ != cursor_col));
   if (!changed && !cursor_changed && bells_ == 0) return {};
 
   std::string out;

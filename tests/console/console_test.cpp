@@ -153,8 +153,11 @@ TEST_F(ConsoleTest, PutNumberWritesItsPrintFormUnderTheFitRule) {
     int text_row;
   };
   const Case kCases[] = {
-      {5, 28, " 5 ", 5},          {0, 28, " 0 ", 5},        {-12, 28, "-12 ", 5},
-      {-32768, 28, "-32768 ", 5}, {32767, 28, " 32767 ", 5},
+      {5, 28, " 5 ", 5},
+      {0, 28, " 0 ", 5},
+      {-12, 28, "-12 ", 5},
+      {-32768, 28, "-32768 ", 5},
+      {32767, 28, " 32767 ", 5},
       {-32768, 75, "-32768 ", 6},  // seven cells do not fit in the six left
       {-32768, 74, "-32768 ", 5},
   };
@@ -193,9 +196,9 @@ TEST_F(ConsoleTest, SetColorsDerivesTheAttributeAndLeavesTheScreen) {
     Attribute attr;
   };
   const Case kCases[] = {
-      {20, 1, 0x94}, {14, 9, 0x1E}, {7, 0, 0x07}, {31, 15, 0xFF}, {15, 8, 0x0F},
-      {std::nullopt, 3, 0x3F},  // fore stays 15
-      {4, std::nullopt, 0x34},  // back stays 3
+      {20, 1, 0x94},           {14, 9, 0x1E}, {7, 0, 0x07},
+      {31, 15, 0xFF},          {15, 8, 0x0F}, {std::nullopt, 3, 0x3F},  // fore stays 15
+      {4, std::nullopt, 0x34},                                          // back stays 3
   };
   console.PutText("keep", false);
   const TextScreen before = screen;
@@ -290,7 +293,10 @@ TEST_F(ConsoleTest, ControlCodesMoveTheCursor) {
 TEST_F(ConsoleTest, ControlCodesActOrShowAsGlyphs) {
   console.SetColors(2, 0);
   console.PlaceCursor(2, 1);
-  console.PutText(std::string("a\tb\x07" "c", 5), false);
+  console.PutText(std::string("a\tb\x07"
+                              "c",
+                              5),
+                  false);
   EXPECT_EQ(RowText(screen, 2, 1, 11), "a       bc ");
   EXPECT_EQ(screen.At(2, 5).attr, 0x02) << "tab blanks carry the attribute";
   EXPECT_EQ(output.bells, 1);

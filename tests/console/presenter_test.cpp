@@ -24,7 +24,9 @@ struct PresenterTest : ::testing::Test {
 };
 
 TEST_F(PresenterTest, FirstFramePaintsWhatFitsThenOnlyChanges) {
-  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "1;1H" GREY "   " CSI "2;1H" "   ");
+  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "1;1H" GREY "   " CSI
+                                                      "2;1H"
+                                                      "   ");
   EXPECT_EQ(presenter.Frame(screen, hidden), "") << "nothing changed, nothing is sent";
 
   screen.At(2, 2) = Cell{'x', 0x07};
@@ -34,8 +36,11 @@ TEST_F(PresenterTest, FirstFramePaintsWhatFitsThenOnlyChanges) {
   screen.At(1, 1) = Cell{'a', 0x1E};
   screen.At(1, 2) = Cell{'b', 0x1E};
   screen.At(2, 1) = Cell{'c', 0x94};
-  EXPECT_EQ(presenter.Frame(screen, hidden),
-            CSI "1;1H" CSI "0;93;44m" "ab" CSI "2;1H" CSI "0;31;44;5m" "c");
+  EXPECT_EQ(presenter.Frame(screen, hidden), CSI "1;1H" CSI
+                                                 "0;93;44m"
+                                                 "ab" CSI "2;1H" CSI
+                                                 "0;31;44;5m"
+                                                 "c");
 
   // Cells beyond the terminal never go out.
   screen.At(1, 4) = Cell{'z', 0x07};
@@ -61,11 +66,16 @@ TEST_F(PresenterTest, ClearErasesTheWholeTerminalThenRepaints) {
     for (int col = 1; col <= kCols; ++col) screen.At(row, col) = Cell{32, 0x1E};
   }
   presenter.ClearTerminal(0x1E);
-  EXPECT_EQ(presenter.Frame(screen, hidden),
-            CSI "0;93;44m" CSI "2J" CSI "1;1H" "   " CSI "2;1H" "   ");
+  EXPECT_EQ(presenter.Frame(screen, hidden), CSI "0;93;44m" CSI "2J" CSI
+                                                 "1;1H"
+                                                 "   " CSI
+                                                 "2;1H"
+                                                 "   ");
   // After a resize the terminal is cleared in the colours of the last clear and repainted.
   presenter.Resize(1, 2);
-  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "0;93;44m" CSI "2J" CSI "1;1H" "  ");
+  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "0;93;44m" CSI "2J" CSI
+                                                      "1;1H"
+                                                      "  ");
 }
 
 TEST_F(PresenterTest, ResizeBeforeAnyClearErasesInTheTerminalsColours) {
@@ -89,8 +99,9 @@ TEST_F(PresenterTest, GlyphsNotRawBytes) {
   screen.At(2, 1) = Cell{0x00, 0x07};
   screen.At(2, 2) = Cell{0x0D, 0x07};
   screen.At(2, 3) = Cell{0xFF, 0x07};
-  EXPECT_EQ(presenter.Frame(screen, hidden),
-            HIDE CSI "1;1H" GREY "\u2190\u2022\u2554" CSI "2;1H" " \u266A\u00A0");
+  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "1;1H" GREY "\u2190\u2022\u2554" CSI
+                                                      "2;1H"
+                                                      " \u266A\u00A0");
 }
 
 TEST(PresenterRestore, ResetsAttributesAndShowsTheCursorWhereTheConsoleLeftIt) {
@@ -107,12 +118,11 @@ TEST(SgrParametersTest, BothColoursInDosOrderAndBlink) {
     const char* sgr;
   };
   const Case kCases[] = {
-      {0x07, "0;37;40"},   {0x00, "0;30;40"},   {0x01, "0;34;40"}, {0x02, "0;32;40"},
-      {0x03, "0;36;40"},   {0x04, "0;31;40"},   {0x05, "0;35;40"}, {0x06, "0;33;40"},
-      {0x08, "0;90;40"},   {0x09, "0;94;40"},   {0x0C, "0;91;40"}, {0x0E, "0;93;40"},
-      {0x0F, "0;97;40"},   {0x10, "0;30;44"},   {0x40, "0;30;41"}, {0x60, "0;30;43"},
-      {0x30, "0;30;46"},   {0x7F, "0;97;47"},   {0x94, "0;31;44;5"},
-      {0x8F, "0;97;40;5"},
+      {0x07, "0;37;40"}, {0x00, "0;30;40"}, {0x01, "0;34;40"},   {0x02, "0;32;40"},
+      {0x03, "0;36;40"}, {0x04, "0;31;40"}, {0x05, "0;35;40"},   {0x06, "0;33;40"},
+      {0x08, "0;90;40"}, {0x09, "0;94;40"}, {0x0C, "0;91;40"},   {0x0E, "0;93;40"},
+      {0x0F, "0;97;40"}, {0x10, "0;30;44"}, {0x40, "0;30;41"},   {0x60, "0;30;43"},
+      {0x30, "0;30;46"}, {0x7F, "0;97;47"}, {0x94, "0;31;44;5"}, {0x8F, "0;97;40;5"},
   };
   for (const Case& c : kCases) EXPECT_EQ(SgrParameters(c.attr), c.sgr) << int{c.attr};
 }
@@ -123,8 +133,8 @@ TEST(Cp437Test, MapsEveryCodeToAPrintableGlyph) {
     char32_t glyph;
   };
   const Case kCases[] = {
-      {0, U' '},      {1, U'\u263A'}, {7, U'\u2022'}, {10, U'\u25D9'}, {13, U'\u266A'},
-      {27, U'\u2190'}, {31, U'\u25BC'}, {'A', U'A'},  {'~', U'~'},     {127, U'\u2302'},
+      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {10, U'\u25D9'},  {13, U'\u266A'},
+      {27, U'\u2190'},  {31, U'\u25BC'},  {'A', U'A'},      {'~', U'~'},      {127, U'\u2302'},
       {128, U'\u00C7'}, {155, U'\u00A2'}, {158, U'\u20A7'}, {176, U'\u2591'}, {179, U'\u2502'},
       {186, U'\u2551'}, {187, U'\u2557'}, {196, U'\u2500'}, {201, U'\u2554'}, {205, U'\u2550'},
       {219, U'\u2588'}, {224, U'\u03B1'}, {227, U'\u03C0'}, {254, U'\u25A0'}, {255, U'\u00A0'},

@@ -126,7 +126,9 @@ int CheckRendererBytesOnly(std::string_view bytes) {
 }
 
 TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
-  EXPECT_EQ(CheckRendererBytesOnly("\x1b[?25l\x1b[1;1H\x1b[0;37;40m\u2554x\x1b[0;31;44;5m\a\x1b[0m\x1b[2J"), 1);
+  EXPECT_EQ(CheckRendererBytesOnly(
+                "\x1b[?25l\x1b[1;1H\x1b[0;37;40m\u2554x\x1b[0;31;44;5m\a\x1b[0m\x1b[2J"),
+            1);
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b[31m"), "foreign escape");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b]0;t\a"), "foreign escape");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\rb"), "control byte 13");
@@ -161,8 +163,7 @@ TEST(TerminalTest, ShowsGlyphsAndColoursCellByCellAndHandsTheTerminalBack) {
   EXPECT_EQ(blinking.bg, 2);
   EXPECT_TRUE(blinking.blink);
   EXPECT_EQ(session.Cell(4, 14).bg, 1) << "background 12 counts as 4, red";
-  EXPECT_TRUE(session.RowText(6).starts_with(
-      "╔══╗ │─┼░▒▓█ ☺☻♥♦♣♠◘♫☼►◄↕‼¶§▬↨↑↓→←⌂ Ç¢απ±■\u00A0 | "))
+  EXPECT_TRUE(session.RowText(6).starts_with("╔══╗ │─┼░▒▓█ ☺☻♥♦♣♠◘♫☼►◄↕‼¶§▬↨↑↓→←⌂ Ç¢απ±■\u00A0 | "))
       << session.RowText(6);
   EXPECT_TRUE(session.RowText(10).starts_with("A←[2JB←]0;titleC ")) << session.RowText(10);
   EXPECT_TRUE(session.RowText(11).starts_with("D◘E←[31mF←cG¢2J♫H←[?1049h←[?25h←[HI ⌂←(0J←[5n "))
@@ -247,13 +248,27 @@ TEST(RedirectedOutputTest, WritesTheRawTextsWithCrLfLineEndsOnly) {
                                      "\r\n-32768 " + std::string(100, 'x') + "\r\nend");
 }
 
+// The column after the last text on a row, where the console's cursor stands after writing it.
+int ColumnAfterText(const PtySession& session, int row) {
+  int last = 0;
+  for (int col = 1; col <= kCols; ++col) {
+    if (session.Cell(row, col).glyph != U' ') last = col;
+  }
+  return last + 1;
+}
+
 TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
   struct Case {
     const char* mode;
     int sig;
+    const char* key;  // typed instead of sending the signal
   };
-  for (const Case c : {Case{"stop", SIGINT}, Case{"stop", SIGTERM}, Case{"stop", SIGHUP},
-                       Case{"stop-wait", SIGTERM}}) {
+  const Case kCases[] = {
+      {"stop", SIGINT, nullptr},       {"stop", SIGTERM, nullptr},
+      {"stop", SIGHUP, nullptr},       {"stop", SIGINT, "\x03"},  // Ctrl-C at the keyboard
+      {"stop-wait", SIGTERM, nullptr}, {"stop-wait", SIGINT, "\x03"},
+  };
+  for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.sig));
     PtySession session({QUENTIX_CONSOLE_DRIVER, c.mode});
     ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
@@ -264,14 +279,43 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
       ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
     }
     EXPECT_FALSE(session.mode().echo) << "keys typed during the run are not echoed";
-    session.Signal(c.sig);
+    if (c.key != nullptr) {
+      session.SendKeys(c.key);
+    } else {
+      session.Signal(c.sig);
+    }
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exit_code(), 128 + c.sig);
-    // The loop leaves the cursor after the number on row 3; the wait leaves it on row 2.
-    EXPECT_EQ(session.cursor().row, loop ? 3 : 2);
-    ExpectTerminalHandedBack(session, session.cursor().row, loop ? session.cursor().col : 1);
+    // The loop leaves the cursor after its last number on row 3; the wait leaves it on row 2.
+    if (loop) {
+      ExpectTerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1);
+    } else {
+      ExpectTerminalHandedBack(session, 2, 1);
+    }
     EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
   }
+}
+
+TEST(StopSignalTest, WritesAtMostAboutSixtyFramesASecond) {
+  // The driver rewrites a number as fast as it can; only whole frames reach the terminal.
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
+  ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t before = session.output().size();
+  session.WaitFor([] { return false; }, 500ms);
+  session.Signal(SIGINT);
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const std::string_view frames = std::string_view(session.output()).substr(before);
+  std::size_t moves = 0;
+  for (std::size_t at = frames.find("H"); at != std::string::npos; at = frames.find("H", at + 1)) {
+    ++moves;
+  }
+  // Each frame of the number makes one cursor move; allow three per frame at 60 a second.
+  EXPECT_LE(moves, static_cast<std::size_t>(elapsed.count() / 16 + 2) * 3)
+      << "in " << elapsed.count() << " ms";
+  EXPECT_GE(moves, 2u) << "the number is shown while it runs";
 }
 
 TEST(StopSignalTest, FatalSignalHandsTheTerminalBackThenTakesItsCourse) {

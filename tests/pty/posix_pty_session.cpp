@@ -61,7 +61,8 @@ struct PtySession::State {
   int status = 0;
 
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<State*>(user)->cursor_visible = value->boolean;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<State*>(user)->cursor_visible = value->boolean;
     return 1;
   }
 
@@ -160,7 +161,8 @@ bool PtySession::WaitFor(const std::function<bool()>& condition,
   for (;;) {
     Pump();
     if (condition()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     Pump(std::min(left, std::chrono::milliseconds(20)));
   }
