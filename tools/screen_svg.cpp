@@ -14,7 +14,9 @@ constexpr std::array<std::string_view, 16> kPalette{
     "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
 };
 
-constexpr int kFontSize = 16;
+// A monospace font advances 0.6 em, so at this size a glyph is one cell wide even where
+// textLength is not honoured; box-drawing glyphs then join from row to row.
+constexpr std::string_view kFontSize = "16.6";
 constexpr int kBaseline = 15;  // from the top of the cell
 
 std::string_view Foreground(console::Attribute attr) { return kPalette[attr & 0x0F]; }
@@ -42,21 +44,27 @@ void AppendBackgrounds(std::string& out, const console::TextScreen& screen, int 
   }
 }
 
+bool ShowsGlyph(std::uint8_t ch) { return ch != ' ' && ch != 0 && ch != 255; }
+
+// Blanks at either end of a run are left out, so no renderer can shift the glyphs by them.
 void AppendTexts(std::string& out, const console::TextScreen& screen, int row) {
   const int y = (row - 1) * kCellHeight + kBaseline;
   for (int col = 1; col <= console::kCols;) {
     const console::Attribute attr = screen.At(row, col).attr;
-    int end = col;
-    bool shows = false;
+    int end = col;  // one past the run
+    int first = 0, last = 0;
     for (; end <= console::kCols && screen.At(row, end).attr == attr; ++end) {
-      const std::uint8_t ch = screen.At(row, end).ch;
-      shows = shows || (ch != ' ' && ch != 0 && ch != 255);
+      if (!ShowsGlyph(screen.At(row, end).ch)) continue;
+      if (first == 0) first = end;
+      last = end;
     }
-    if (shows) {
-      out += "<text x=\"" + std::to_string((col - 1) * kCellWidth) + "\" y=\"" +
-             std::to_string(y) + "\" textLength=\"" + std::to_string((end - col) * kCellWidth) +
-             "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + std::string(Foreground(attr)) + "\">";
-      for (int c = col; c < end; ++c) AppendGlyph(out, screen.At(row, c).ch);
+    if (first != 0) {
+      out += "<text x=\"" + std::to_string((first - 1) * kCellWidth) + "\" y=\"" +
+             std::to_string(y) + "\" textLength=\"" +
+             std::to_string((last - first + 1) * kCellWidth) +
+             "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + std::string(Foreground(attr)) +
+             "\">";
+      for (int c = first; c <= last; ++c) AppendGlyph(out, screen.At(row, c).ch);
       out += "</text>\n";
     }
     col = end;
@@ -76,7 +84,7 @@ std::string ScreenToSvg(const console::TextScreen& screen) {
   for (int row = 1; row <= console::kRows; ++row) AppendBackgrounds(out, screen, row);
   out += "</g>\n";
   out += "<g font-family=\"'DejaVu Sans Mono', 'Courier New', monospace\" font-size=\"" +
-         std::to_string(kFontSize) + "\">\n";
+         std::string(kFontSize) + "\">\n";
   for (int row = 1; row <= console::kRows; ++row) AppendTexts(out, screen, row);
   out += "</g>\n</svg>\n";
   return out;

@@ -19,33 +19,40 @@ TEST(ScreenSvgTest, OneRectPerBackgroundRunAndOneTextPerAttributeRun) {
   screen.At(1, 3) = {'&', 0x1E};
   screen.At(1, 4) = {201, 0x9C};  // blinking light red on blue: the same background as 1Eh
   screen.At(2, 80) = {'z', 0x70};
+  for (int col = 5; col <= 9; ++col) screen.At(3, col) = {' ', 0x1F};
+  screen.At(3, 6).ch = 'a';
+  screen.At(3, 8).ch = 'b';
 
   const std::string svg = ScreenToSvg(screen);
-  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"40\" height=\"20\" fill=\"#0000AA\"/>"),
+  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"40\" height=\"19\" fill=\"#0000AA\"/>"),
             std::string::npos);
-  EXPECT_NE(svg.find("<rect x=\"40\" y=\"0\" width=\"760\" height=\"20\" fill=\"#000000\"/>"),
+  EXPECT_NE(svg.find("<rect x=\"40\" y=\"0\" width=\"760\" height=\"19\" fill=\"#000000\"/>"),
             std::string::npos);
-  EXPECT_NE(svg.find("<rect x=\"790\" y=\"20\" width=\"10\" height=\"20\" fill=\"#AAAAAA\"/>"),
+  EXPECT_NE(svg.find("<rect x=\"790\" y=\"19\" width=\"10\" height=\"19\" fill=\"#AAAAAA\"/>"),
             std::string::npos);
-  EXPECT_NE(svg.find("<text x=\"0\" y=\"15\" textLength=\"30\" lengthAdjust=\"spacingAndGlyphs\" "
-                     "fill=\"#FFFF55\">A&lt;&amp;</text>"),
+  EXPECT_NE(svg.find("<text x=\"0\" y=\"15\" textLength=\"30\" "
+                     "lengthAdjust=\"spacingAndGlyphs\" fill=\"#FFFF55\">A&lt;&amp;</text>"),
             std::string::npos);
-  EXPECT_NE(svg.find("<text x=\"30\" y=\"15\" textLength=\"10\" lengthAdjust=\"spacingAndGlyphs\" "
-                     "fill=\"#FF5555\">\u2554</text>"),
+  EXPECT_NE(svg.find("<text x=\"30\" y=\"15\" textLength=\"10\" "
+                     "lengthAdjust=\"spacingAndGlyphs\" fill=\"#FF5555\">\u2554</text>"),
             std::string::npos);
   EXPECT_NE(svg.find("fill=\"#000000\">z</text>"), std::string::npos);
+  // A text runs from its first glyph to its last; the blanks between stay.
+  EXPECT_NE(svg.find("<text x=\"50\" y=\"53\" textLength=\"30\" "
+                     "lengthAdjust=\"spacingAndGlyphs\" fill=\"#FFFFFF\">a b</text>"),
+            std::string::npos);
   // Runs of blanks show no glyph and get no text element.
   std::size_t texts = 0;
   for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
     ++texts;
   }
-  EXPECT_EQ(texts, 3u);
+  EXPECT_EQ(texts, 4u);
   // 25 rows, one rect each, and one more for each change of background within a row.
   std::size_t rects = 0;
   for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
     ++rects;
   }
-  EXPECT_EQ(rects, 25u + 1u + 1u);
+  EXPECT_EQ(rects, 25u + 1u + 1u + 2u);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
