@@ -22,10 +22,13 @@ constexpr int kMinutesWidth = 3;
 }  // namespace
 
 std::string_view CallerNameOf(std::string_view line) {
-  int count = 0;
-  while (count < kNameSearchSteps) {
-    ++count;
-    if (TextEquals(Substring(line, kNameColumn + count, 1), kLogOnMarker)) break;
+  // Counting 1 to 25 and looking at column 22 + count for the "(": the first one in columns
+  // 23-47 ends the count there, else the count ends at 25. The name is count - 1 columns.
+  int count = kNameSearchSteps;
+  const std::size_t column_23 = kNameColumn;  // as an index counted from 0
+  if (line.size() > column_23) {
+    std::size_t found = line.substr(column_23, kNameSearchSteps).find(kLogOnMarker);
+    if (found != std::string_view::npos) count = static_cast<int>(found) + 1;
   }
   return Substring(line, kNameColumn, count - 1);
 }
@@ -45,7 +48,8 @@ Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text&
 }
 
 void Scanner::ScanStep() {
-  const Text line = channels_.ReadLine(kCallerLogChannel);
+  line_ = channels_.ReadLine(kCallerLogChannel);
+  const std::string_view line = line_;
   std::string_view head = Substring(line, 1, 19);
   std::string_view mark = Substring(line, 10, 1);
 
@@ -60,9 +64,9 @@ void Scanner::ScanStep() {
   if (TextEquals(head, kMinutesMarker)) {
     call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
     // The line after it is the log-off line whatever it holds; it is put to neither test.
-    const Text log_off_line = channels_.ReadLine(kCallerLogChannel);
-    call_.date_off = Substring(log_off_line, 1, 8);
-    call_.time_off = Substring(log_off_line, 11, 5);
+    log_off_line_ = channels_.ReadLine(kCallerLogChannel);
+    call_.date_off = Substring(log_off_line_, 1, 8);
+    call_.time_off = Substring(log_off_line_, 11, 5);
     screens_.ShowCall(call_);
     WriteBillRecord(channels_, call_);
   }

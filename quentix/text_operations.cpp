@@ -1,8 +1,10 @@
 #include "quentix/text_operations.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -19,6 +21,13 @@ constexpr std::size_t kMaxExaminedBytes = 255;
 constexpr int kMaxSignificantDigits = 18;
 // An exponent is read no further than this; anything larger is already out of range.
 constexpr int kExponentCeiling = 100000;
+
+// Up to 15 digits and a power of ten up to 22 are exact doubles (the common, quick case).
+constexpr int kExactDigits = 15;
+constexpr int kExactPowers = 22;
+constexpr std::array<double, kExactPowers + 1> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -96,6 +105,7 @@ double DecimalValue(std::string_view text, std::size_t pos) {
 
   char digits[kMaxSignificantDigits];
   int digit_count = 0;
+  std::uint64_t mantissa = 0;  // the kept digits as an integer
   int scale = 0;  // power of ten that the kept digits are to be multiplied by
   bool point = false;
   for (c = peek(); !at_end(); c = peek()) {
@@ -104,6 +114,7 @@ double DecimalValue(std::string_view text, std::size_t pos) {
         if (point) --scale;  // a leading zero is not significant
       } else if (digit_count < kMaxSignificantDigits) {
         digits[digit_count++] = c;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
         if (point) --scale;
       } else if (!point) {
         ++scale;
@@ -136,8 +147,15 @@ double DecimalValue(std::string_view text, std::size_t pos) {
   }
 
   double value = 0.0;
-  if (digit_count > 0) {
-    int total_exponent = scale + exponent;
+  const int total_exponent = scale + exponent;
+  if (digit_count > 0 && digit_count <= kExactDigits && total_exponent >= -kExactPowers &&
+      total_exponent <= kExactPowers) {
+    // Both factors are exact doubles, so one multiplication or division rounds correctly.
+    const auto exact = static_cast<double>(mantissa);
+    const double power = kPowersOfTen[static_cast<std::size_t>(std::abs(total_exponent))];
+    value = total_exponent >= 0 ? exact * power : exact / power;
+    if (negative) value = -value;
+  } else if (digit_count > 0) {
     char spelled[kMaxSignificantDigits + 16];
     char* end = std::copy(digits, digits + digit_count, spelled);
     *end++ = 'e';
@@ -157,15 +175,6 @@ double DecimalValue(std::string_view text, std::size_t pos) {
 }
 
 }  // namespace
-
-std::string_view Substring(std::string_view text, int start, int length) {
-  if (length < 0 || start < 1) RaiseFailure(FailureKind::kIllegalFunctionCall);
-  auto first = static_cast<std::size_t>(start);
-  if (first > text.size() || length == 0) return {};
-  return text.substr(first - 1, static_cast<std::size_t>(length));
-}
-
-bool TextEquals(std::string_view a, std::string_view b) { return a == b; }
 
 double NumericValue(std::string_view text) {
   text = text.substr(0, std::min(text.size(), kMaxExaminedBytes));

@@ -118,6 +118,28 @@ TEST(NumericValueTest, ReadsTheNumberTheTextSpells) {
   }
 }
 
+TEST(NumericValueTest, RoundsToTheNearestDouble) {
+  struct Case {
+    std::string_view text;
+    double expected;
+  };
+  const Case kCases[] = {
+      {"0.1", 0.1},
+      {"3.14159", 3.14159},
+      {"123456789012345", 123456789012345.0},
+      {"1E22", 1E22},
+      {"1E23", 1E23},
+      {"9007199254740993", 9007199254740993.0},
+      {"1234567890123456789E-5", 12345678901234.5678},
+      {"1.7976931348623157E308", 1.7976931348623157E308},
+      {"4.9E-324", 4.9E-324},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NumericValue(c.text), c.expected);
+  }
+}
+
 TEST(NumericValueTest, LooksAtNoMoreThan255Bytes) {
   std::string text(254, ' ');
   text += "12";
