@@ -68,8 +68,8 @@ GoldenScreen ExampleCompletionScreen() {
   g.Put(12, 45, "555-0100", kValueText);
   g.Put(7, 21, std::string(25, ' '), kValueText);
   g.Put(7, 21, "WINIFRED CASTELLANO", kValueText);
-  // " 35 ", and column 32 blank from the padding of a shorter value after " 104 ".
-  g.Put(12, 28, " 35  ", kValueText);
+  // " 35 ", and columns 32-33 blank from the padding of the shorter values after " 1047 ".
+  g.Put(12, 28, " 35   ", kValueText);
   g.Put(22, 24, "11-05-93", kValueText);
   g.Put(22, 51, "08:05", kValueText);
   AddCompletion(g, "1");
@@ -85,7 +85,7 @@ TEST(EndToEndTest, ExampleRunShowsTheCompletionWindowAndLeavesTheKey) {
   options.working_dir = dir.path().string();
   pty::PtySession session({"/bin/sh", "-c",
                            "\"$0\" examples/NODE1.CNF; echo $? >status; "
-                           "timeout 10 dd bs=1 count=1 of=key 2>/dev/null",
+                           "timeout --foreground 10 dd bs=1 count=1 of=key 2>/dev/null",
                            QUENTIX_BINARY},
                           options);
 

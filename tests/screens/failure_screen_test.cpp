@@ -68,16 +68,18 @@ TEST(FailureScreenTest, HelpTextOnTheBackgroundOfTheMomentOfFailure) {
   }
 }
 
-TEST(FailureScreenTest, PlainReportBelowTheHelpTextWaitsForAKey) {
+// The bill file's last block cannot be written when the program ends on the failure screen.
+TEST(FailureScreenTest, FailureWhileClosingGetsThePlainReport) {
+  ScopedTempDir dir;
+  dir.WriteFile("NODE.CNF", kConfiguration);
+  dir.WriteFile("CALLER.LOG", std::string(kCompleteCall) + std::string(kCutShortCall));
+  std::filesystem::create_symlink("/dev/full", dir.path() / "BILL.DAT");
   ScreenRig rig;
-  rig.screens.PrepareScreen();
-  rig.screens.ShowFailure();
-  rig.screens.ShowPlainReport(61, "Disk full", "closing the files");
+  EXPECT_EQ(rig.Run(dir.path(), "NODE.CNF"), 61);
 
-  GoldenScreen g = ExpectedFailureScreen(0x07);
+  GoldenScreen g = ExpectedFailureScreen(0x7F);
   g.Put(20, 1, "Error 61 (Disk full) while closing the files", 0x07);
   g.Put(21, 1, "Hit any key to return to system", 0x07);
-  EXPECT_TRUE(ScreensMatch(g.screen(), rig.screen));
   ASSERT_EQ(rig.output.at_key_waits.size(), 1u);
   EXPECT_TRUE(ScreensMatch(g.screen(), rig.output.at_key_waits[0]));
   EXPECT_EQ(rig.console.cursor(), (console::CursorState{22, 1, false}));
