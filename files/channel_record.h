@@ -13,6 +13,8 @@ namespace quentix::files {
 
 // The size of a channel's buffer: the host is asked for, or given, data once per block.
 inline constexpr std::size_t kBlockSize = 512;
+// How many bytes a line scan may read past its stopping point.
+inline constexpr std::size_t kScanWidth = 16;
 
 // What the layer holds for one open channel.
 struct ChannelRecord {
@@ -30,10 +32,11 @@ struct ChannelRecord {
 
   // The buffer holds `fill` bytes; `position` is the next one to deliver (input). Stepping
   // `position` back by one puts back the byte just read. The byte after the data is kept 0 so
-  // a line scan stops there without a bound check.
+  // a line scan stops there without a bound check; the scan reads up to 16 bytes at a time,
+  // hence the room after the block.
   std::size_t fill = 0;
   std::size_t position = 0;
-  std::array<char, kBlockSize + 1> buffer{};
+  std::array<char, kBlockSize + kScanWidth> buffer{};
 
   // Input: set at opening, cleared for good when the data ends.
   bool data_left = false;

@@ -1,6 +1,9 @@
 #include "files/channel_table.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <utility>
 
@@ -48,6 +51,28 @@ bool FetchBlock(ChannelRecord& record) {
 // True when a byte is there to read at `position`, fetching a block when the buffer is used up.
 bool HasByte(ChannelRecord& record) { return record.position < record.fill || FetchBlock(record); }
 
+// The position of the first carriage return, line feed or byte 0 at or after `from`; the 0
+// after the buffer's data ends every search.
+std::size_t NextLineByte(const ChannelRecord& record, std::size_t from) {
+  const char* const buffer = record.buffer.data();
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  const __m128i zero = _mm_setzero_si128();
+  for (const char* bytes = buffer + from;; bytes += kScanWidth) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, line_feed)),
+        _mm_cmpeq_epi8(block, zero));
+    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
+      return static_cast<std::size_t>(bytes - buffer) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+#else
+  return from + std::strcspn(buffer + from, "\r\n");
+#endif
+}
+
 void Append(Text& line, const char* bytes, std::size_t count) {
   if (line.size() + count > kMaxLineLength) RaiseFailure(FailureKind::kIllegalFunctionCall);
   line.append(bytes, count);
@@ -66,16 +91,13 @@ void GatherLineFeeds(ChannelRecord& record, Text& line) {
 }
 
 // Gathers one line from the buffer, a run of ordinary bytes at a time.
-Text GatherLine(ChannelRecord& record) {
-  Text line;
+void GatherLine(ChannelRecord& record, Text& line) {
   for (;;) {
-    // The run ends at a carriage return, a line feed or a byte 0 (the one after the data too).
-    const char* run = record.buffer.data() + record.position;
-    const std::size_t length = std::strcspn(run, "\r\n");
-    if (length > 0) Append(line, run, length);
-    record.position += length;
+    const std::size_t stop = NextLineByte(record, record.position);
+    if (stop > record.position) Append(line, record.buffer.data() + record.position, stop - record.position);
+    record.position = stop;
     if (record.position == record.fill) {
-      if (!FetchBlock(record)) return line;  // the end of the data ends the line
+      if (!FetchBlock(record)) return;  // the end of the data ends the line
       continue;
     }
     const char byte = record.buffer[record.position++];
@@ -84,7 +106,7 @@ Text GatherLine(ChannelRecord& record) {
           record.buffer[record.position] == kLineFeed) {
         ++record.position;
       }
-      return line;
+      return;
     }
     if (byte == kLineFeed) {
       Append(line, &byte, 1);
@@ -149,17 +171,32 @@ void ChannelTable::OpenFile(const Text& path, int channel, FileMode mode) {
 }
 
 Text ChannelTable::ReadLine(int channel) {
+  Text line;
+  ReadLine(channel, line);
+  return line;
+}
+
+void ChannelTable::ReadLine(int channel, Text& line) {
   ChannelRecord& record = OpenRecord(channel);
   if (record.mode != FileMode::kInput) RaiseFailure(FailureKind::kInputPastEndOfFile);
   if (!HasByte(record)) RaiseFailure(FailureKind::kInputPastEndOfFile);
   try {
-    return GatherLine(record);
+    // The common case: the whole line and its carriage return and line feed in the buffer.
+    const std::size_t stop = NextLineByte(record, record.position);
+    if (stop + 1 < record.fill && record.buffer[stop] == kCarriageReturn &&
+        record.buffer[stop + 1] == kLineFeed && record.looks_past_carriage_return) {
+      line.assign(record.buffer.data() + record.position, stop - record.position);
+      record.position = stop + 2;
+      return;
+    }
+    line.clear();
+    GatherLine(record, line);
   } catch (const std::bad_alloc&) {
     RaiseFailure(FailureKind::kOutOfStringSpace);
   }
 }
 
-bool ChannelTable::AtEndOfFile(int channel) {
+bool ChannelTable::AtEndOfFileSlow(int channel) {
   ChannelRecord& record = OpenRecord(channel);
   if (record.mode != FileMode::kInput) RaiseFailure(FailureKind::kBadFileMode);
   if (!record.data_left) return true;

@@ -30,6 +30,9 @@ class ChannelTable {
   void OpenFile(const Text& path, int channel, FileMode mode);
   // The next line of an input channel, without its line end.
   Text ReadLine(int channel);
+  // The same into `line`, whose storage is reused (a reader of many lines allocates once).
+  // `line` is left unchanged when there is no line; after any other failure it holds a part.
+  void ReadLine(int channel, Text& line);
   // True when no data is left to read on the input channel; consumes nothing.
   bool AtEndOfFile(int channel);
   // Puts one byte into an output channel's buffer, writing the buffer out first when full.
@@ -43,6 +46,7 @@ class ChannelTable {
 
  private:
   ChannelRecord& OpenRecord(int channel);
+  bool AtEndOfFileSlow(int channel);
   void PutByteSlow(int channel, std::uint8_t byte);
   // Writes out an output channel's buffer; answers the failure, if any, without closing.
   std::optional<FailureKind> WriteOut(ChannelRecord& record);
@@ -52,6 +56,15 @@ class ChannelTable {
   FileSystem& file_system_;
   std::array<std::unique_ptr<ChannelRecord>, kLastChannel + 1> records_;
 };
+
+inline bool ChannelTable::AtEndOfFile(int channel) {
+  // The common case, bytes left in an input buffer, needs no call.
+  if (channel >= kFirstChannel && channel <= kLastChannel) {
+    const ChannelRecord* record = records_[static_cast<std::size_t>(channel)].get();
+    if (record != nullptr && record->mode == FileMode::kInput && record->position < record->fill) return false;
+  }
+  return AtEndOfFileSlow(channel);
+}
 
 inline void ChannelTable::PutByte(int channel, std::uint8_t byte) {
   // The common case, a byte into an output buffer with room, needs no call.

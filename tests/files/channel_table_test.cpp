@@ -18,15 +18,25 @@ using namespace std::string_literals;
 
 using ChannelTableTest = TempDirectoryTest;
 
-// Reads an input channel the way the run loop does: test for the end, then read a line.
+// Reads an input channel the way the run loop does: test for the end, then read a line. Every
+// other line is read into storage that still holds an earlier, longer line.
 std::vector<std::string> ReadAllLines(ChannelTable& channels, int channel) {
   std::vector<std::string> lines;
+  Text reused(600, '?');
   while (!channels.AtEndOfFile(channel)) {
     EXPECT_FALSE(channels.AtEndOfFile(channel));  // testing consumes nothing
-    lines.push_back(channels.ReadLine(channel));
+    if (lines.size() % 2 == 0) {
+      lines.push_back(channels.ReadLine(channel));
+    } else {
+      channels.ReadLine(channel, reused);
+      lines.push_back(reused);
+    }
   }
   EXPECT_TRUE(channels.AtEndOfFile(channel));
   EXPECT_FAILURE(channels.ReadLine(channel), FailureKind::kInputPastEndOfFile);
+  reused = "kept";
+  EXPECT_FAILURE(channels.ReadLine(channel, reused), FailureKind::kInputPastEndOfFile);
+  EXPECT_EQ(reused, "kept");
   EXPECT_TRUE(channels.AtEndOfFile(channel));
   return lines;
 }
