@@ -129,6 +129,14 @@ ChannelTable::~ChannelTable() {
 }
 
 void ChannelTable::OpenFile(const Text& path, int channel, FileMode mode) {
+  try {
+    OpenChannel(path, channel, mode);
+  } catch (const std::bad_alloc&) {
+    RaiseFailure(FailureKind::kOutOfMemory);  // no room for the channel's record
+  }
+}
+
+void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
   if (path.empty()) RaiseFailure(FailureKind::kBadFileNameOrNumber);
   const std::optional<DeviceName> device = DeviceNameOf(path);
   FoldedPath folded;
@@ -152,12 +160,7 @@ void ChannelTable::OpenFile(const Text& path, int channel, FileMode mode) {
     }
   }
 
-  std::unique_ptr<ChannelRecord> record;
-  try {
-    record = std::make_unique<ChannelRecord>();
-  } catch (const std::bad_alloc&) {
-    RaiseFailure(FailureKind::kOutOfMemory);
-  }
+  auto record = std::make_unique<ChannelRecord>();
   record->handle = device ? file_system_.OpenDevice(*device, mode) : file_system_.OpenFile(folded, mode);
   record->mode = mode;
   record->full_path = std::move(folded.full);

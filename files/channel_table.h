@@ -45,6 +45,7 @@ class ChannelTable {
   bool IsOpen(int channel) const;
 
  private:
+  void OpenChannel(const Text& path, int channel, FileMode mode);
   ChannelRecord& OpenRecord(int channel);
   bool AtEndOfFileSlow(int channel);
   void PutByteSlow(int channel, std::uint8_t byte);

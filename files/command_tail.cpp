@@ -1,10 +1,14 @@
 #include "files/command_tail.h"
 
 #include <algorithm>
+#include <new>
+
+#include "files/failure.h"
 
 namespace quentix::files {
+namespace {
 
-Text CommandTail(std::span<const char* const> arguments) {
+Text TailOf(std::span<const char* const> arguments) {
   Text joined;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) joined.push_back(' ');
@@ -20,6 +24,16 @@ Text CommandTail(std::span<const char* const> arguments) {
     if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
   }
   return tail;
+}
+
+}  // namespace
+
+Text CommandTail(std::span<const char* const> arguments) {
+  try {
+    return TailOf(arguments);
+  } catch (const std::bad_alloc&) {
+    RaiseFailure(FailureKind::kOutOfStringSpace);
+  }
 }
 
 }  // namespace quentix::files

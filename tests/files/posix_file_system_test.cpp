@@ -233,6 +233,45 @@ TEST_F(PosixFileSystemTest, FailedWriteLeavesOnlyWholeRecordsOnDisk) {
   EXPECT_EQ(Read("bill.dat"), expected);
 }
 
+TEST_F(PosixFileSystemTest, NoFileHandleLeftIsTooManyFilesForOutput) {
+  Write("cfg.cnf", "config\r\n");
+  Write("old.dat", "old\r\n");
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Use up every descriptor the child may have.
+    const rlimit few{32, 32};
+    if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(100);
+    while (dup(0) >= 0) {
+    }
+    std::string codes;
+    ChannelTable channels(file_system_);
+    const std::pair<const char*, FileMode> kOpens[] = {
+        {"cfg.cnf", FileMode::kInput}, {"new.dat", FileMode::kOutput}, {"old.dat", FileMode::kOutput},
+        {"PIPE:", FileMode::kInput},   {"PIPE:", FileMode::kOutput},
+    };
+    for (const auto& [path, mode] : kOpens) {
+      try {
+        channels.OpenFile(path, 3, mode);
+        codes += "opened ";
+      } catch (const Failure& failure) {
+        codes += std::to_string(failure.code()) + " ";
+      }
+    }
+    _exit(write(report[1], codes.data(), codes.size()) == static_cast<ssize_t>(codes.size()) ? 0 : 101);
+  }
+  close(report[1]);
+  char codes[64] = {};
+  const ssize_t got = read(report[0], codes, sizeof codes - 1);
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_GT(got, 0);
+  EXPECT_EQ(std::string(codes), "53 67 67 53 67 ");
+  EXPECT_FALSE(fs::exists(dir_.path() / "new.dat"));
+}
+
 TEST_F(PosixFileSystemTest, DevicesUseTheStandardStreams) {
   // Standard input from a pipe: PIPE: reads a Ctrl-Z as data and consumes the line feed after a
   // carriage return; KYBD: does not look past the carriage return.
