@@ -22,8 +22,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
   }
   const double seconds = SecondsSince(start);
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("status=%d seconds=%.6f drawn_seconds=%.6f completion_seconds=%.6f "
-              "terminal_bytes=%lld\n",
-              code, seconds, drawn, completion, terminal_bytes);
+  std::printf(
+      "status=%d seconds=%.6f drawn_seconds=%.6f completion_seconds=%.6f "
+      "terminal_bytes=%lld\n",
+      code, seconds, drawn, completion, terminal_bytes);
   vterm_free(vt);
   close(master);
   return 0;

@@ -1,5 +1,7 @@
 #include "quentix/progress_screen.h"
 
+#include <span>
+
 #include "window/draw_window.h"
 
 namespace quentix {
@@ -9,32 +11,29 @@ static_assert(kBanner.size() == 50);
 static_assert(kHeaderLine.size() == 56);
 
 // Colours of the texts written through the console.
-constexpr int kHeaderFore = 14, kHeaderBack = 1;   // yellow on blue
-constexpr int kValueFore = 15, kValueBack = 7;     // white on light grey
-constexpr int kDoneFore = 15, kDoneBack = 4;       // white on red
-constexpr int kClearFore = 7, kClearBack = 0;      // light grey on black
+constexpr int kHeaderFore = 14, kHeaderBack = 1;  // yellow on blue
+constexpr int kValueFore = 15, kValueBack = 7;    // white on light grey
+constexpr int kDoneFore = 15, kDoneBack = 4;      // white on red
+constexpr int kClearFore = 7, kClearBack = 0;     // light grey on black
 
-// Label boxes: double frame, blue on light grey, black title, growing without pauses,
-// dark-grey shadow on the left.
-constexpr WindowLayout LabelBox(std::int16_t row, std::int16_t col1, std::int16_t col2,
-                                std::string_view title) {
-  return {row, col1, row, col2, 2, 1, 7, -1, -2, 0, title, 0, 0};
-}
-
-constexpr WindowLayout kMainWindow{4, 12, 24, 70, 2, 11, 1, 0, 0, 12, kBanner, 0, 0};
-
-// In the order they are drawn.
-constexpr std::array kLabelBoxes{
-    LabelBox(7, 19, 65, "Callers name now being processed"),
-    LabelBox(12, 24, 35, "Time Used"),
-    LabelBox(12, 45, 55, "Node #"),
-    LabelBox(17, 20, 36, "Date On"),
-    LabelBox(17, 45, 61, "Time On"),
-    LabelBox(22, 20, 36, "Date Off"),
-    LabelBox(22, 45, 61, "Time Off"),
-};
-
-constexpr WindowLayout kCompletionWindow{15, 25, 17, 65, 2, 14, 4, -1, -2, 0, "", 0, 0};
+// The nine windows, in the order they are drawn. The label boxes are double-framed, blue on
+// light grey with black titles, grow from their centres without pauses and cast the dark-grey
+// shadow on the left; the main window appears at once.
+//   row1 col1 row2 col2 frame fore back explode shadow title_color title page fast_write
+constexpr std::array<WindowLayout, 9> kWindows{{
+    {4, 12, 24, 70, 2, 11, 1, 0, 0, 12, kBanner, 0, 0},
+    {7, 19, 7, 65, 2, 1, 7, -1, -2, 0, "Callers name now being processed", 0, 0},
+    {12, 24, 12, 35, 2, 1, 7, -1, -2, 0, "Time Used", 0, 0},
+    {12, 45, 12, 55, 2, 1, 7, -1, -2, 0, "Node #", 0, 0},
+    {17, 20, 17, 36, 2, 1, 7, -1, -2, 0, "Date On", 0, 0},
+    {17, 45, 17, 61, 2, 1, 7, -1, -2, 0, "Time On", 0, 0},
+    {22, 20, 22, 36, 2, 1, 7, -1, -2, 0, "Date Off", 0, 0},
+    {22, 45, 22, 61, 2, 1, 7, -1, -2, 0, "Time Off", 0, 0},
+    {15, 25, 17, 65, 2, 14, 4, -1, -2, 0, "", 0, 0},
+}};
+constexpr const WindowLayout& kMainWindow = kWindows.front();
+constexpr std::span<const WindowLayout> kLabelBoxes(kWindows.data() + 1, 7);
+constexpr const WindowLayout& kCompletionWindow = kWindows.back();
 
 struct Position {
   int row, col;
@@ -109,10 +108,9 @@ void ProgressScreen::ShowCompletion(const Text& log_node) {
 // Sets all thirteen arguments afresh: DrawWindow empties the title and zeroes Explode and Shadow.
 void ProgressScreen::Draw(const WindowLayout& layout) {
   WindowArguments& a = arguments_;
-  a = {layout.row1,   layout.col1,    layout.row2,   layout.col2,
-       layout.frame,  layout.fore,    layout.back,   layout.explode,
-       layout.shadow, layout.title_color, Text(layout.title), layout.page,
-       layout.fast_write};
+  a = {layout.row1,        layout.col1, layout.row2,      layout.col2,   layout.frame,
+       layout.fore,        layout.back, layout.explode,   layout.shadow, layout.title_color,
+       Text(layout.title), layout.page, layout.fast_write};
   window::DrawWindow(video_, console_, a.row1, a.col1, a.row2, a.col2, a.frame, a.fore, a.back,
                      a.explode, a.shadow, a.title_color, a.title, a.page, a.fast_write);
 }

@@ -13,8 +13,7 @@
 namespace quentix {
 
 // The board's name and telephone lines, the main window's title.
-inline constexpr std::string_view kBanner =
-    "Hollowmere BBS (555)555-0100 \xFE Voice (555)555-0199";
+inline constexpr std::string_view kBanner = "Hollowmere BBS (555)555-0100 \xFE Voice (555)555-0199";
 
 // The line under the banner, inside the main window.
 inline constexpr std::string_view kHeaderLine =

@@ -24,10 +24,17 @@ std::string_view Background(console::Attribute attr) { return kPalette[(attr >> 
 
 void AppendGlyph(std::string& out, std::uint8_t code) {
   switch (code) {
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '&': out += "&amp;"; return;
-    default: console::AppendGlyphUtf8(out, code);
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '&':
+      out += "&amp;";
+      return;
+    default:
+      console::AppendGlyphUtf8(out, code);
   }
 }
 
@@ -62,8 +69,7 @@ void AppendTexts(std::string& out, const console::TextScreen& screen, int row) {
       out += "<text x=\"" + std::to_string((first - 1) * kCellWidth) + "\" y=\"" +
              std::to_string(y) + "\" textLength=\"" +
              std::to_string((last - first + 1) * kCellWidth) +
-             "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + std::string(Foreground(attr)) +
-             "\">";
+             "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + std::string(Foreground(attr)) + "\">";
       for (int c = first; c <= last; ++c) AppendGlyph(out, screen.At(row, c).ch);
       out += "</text>\n";
     }
@@ -76,10 +82,10 @@ void AppendTexts(std::string& out, const console::TextScreen& screen, int row) {
 std::string ScreenToSvg(const console::TextScreen& screen) {
   const int width = console::kCols * kCellWidth;
   const int height = console::kRows * kCellHeight;
-  std::string out =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-      "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-      std::to_string(height) + "\" xml:space=\"preserve\">\n";
+  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                    "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+                    std::to_string(width) + " " + std::to_string(height) +
+                    "\" xml:space=\"preserve\">\n";
   out += "<g shape-rendering=\"crispEdges\">\n";
   for (int row = 1; row <= console::kRows; ++row) AppendBackgrounds(out, screen, row);
   out += "</g>\n";

@@ -41,14 +41,14 @@ class GoldenScreen {
   // A double-lined frame on the outer rectangle around blank cells, all in one attribute.
   void DoubleFrame(int top, int left, int bottom, int right, console::Attribute attr) {
     Fill(top, left, bottom, right, ' ', attr);
-    Fill(top, left + 1, top, right - 1, 205, attr);     // ═
+    Fill(top, left + 1, top, right - 1, 205, attr);  // ═
     Fill(bottom, left + 1, bottom, right - 1, 205, attr);
-    Fill(top + 1, left, bottom - 1, left, 186, attr);   // ║
+    Fill(top + 1, left, bottom - 1, left, 186, attr);  // ║
     Fill(top + 1, right, bottom - 1, right, 186, attr);
-    screen_.At(top, left) = {201, attr};                // ╔
-    screen_.At(top, right) = {187, attr};               // ╗
-    screen_.At(bottom, left) = {200, attr};             // ╚
-    screen_.At(bottom, right) = {188, attr};            // ╝
+    screen_.At(top, left) = {201, attr};      // ╔
+    screen_.At(top, right) = {187, attr};     // ╗
+    screen_.At(bottom, left) = {200, attr};   // ╚
+    screen_.At(bottom, right) = {188, attr};  // ╝
   }
 
   const console::TextScreen& screen() const { return screen_; }

@@ -41,18 +41,18 @@ TEST(ScreenSvgTest, OneRectPerBackgroundRunAndOneTextPerAttributeRun) {
   EXPECT_NE(svg.find("<text x=\"50\" y=\"53\" textLength=\"30\" "
                      "lengthAdjust=\"spacingAndGlyphs\" fill=\"#FFFFFF\">a b</text>"),
             std::string::npos);
+  auto count = [&svg](std::string_view element) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find(element); at != std::string::npos;
+         at = svg.find(element, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
   // Runs of blanks show no glyph and get no text element.
-  std::size_t texts = 0;
-  for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
-    ++texts;
-  }
-  EXPECT_EQ(texts, 4u);
+  EXPECT_EQ(count("<text"), 4u);
   // 25 rows, one rect each, and one more for each change of background within a row.
-  std::size_t rects = 0;
-  for (std::size_t at = svg.find("<rect"); at != std::string::npos; at = svg.find("<rect", at + 1)) {
-    ++rects;
-  }
-  EXPECT_EQ(rects, 25u + 1u + 1u + 2u);
+  EXPECT_EQ(count("<rect"), 25u + 1u + 1u + 2u);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

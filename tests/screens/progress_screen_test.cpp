@@ -31,8 +31,8 @@ class ProgressScreenTest : public ::testing::Test {
   // Runs the program on a configuration naming this log and node phone; returns the status.
   int RunOn(std::string_view log, std::string_view node_phone) {
     dir_.WriteFile("CALLER.LOG", log);
-    dir_.WriteFile("NODE.CNF", "CALLER.LOG\r\nBILL.DAT\r\nNode 1\r\n" + std::string(node_phone) +
-                                   "\r\n");
+    dir_.WriteFile("NODE.CNF",
+                   "CALLER.LOG\r\nBILL.DAT\r\nNode 1\r\n" + std::string(node_phone) + "\r\n");
     return rig_.Run(dir_.path(), "NODE.CNF");
   }
 
@@ -84,18 +84,23 @@ TEST_F(ProgressScreenTest, EachCallOverwritesTheValuesOfTheOneBefore) {
 
 TEST_F(ProgressScreenTest, RedirectedOutputReceivesThePaddedValues) {
   ASSERT_EQ(RunOn(kThreeCallsLog, "555-0100"), 0);
-  const std::string blanked(25, ' ');
-  // The header, then eight texts per call; the completion texts follow.
-  const std::vector<std::string> expected = {
-      std::string(kExpectedHeader),
-      "", "", "555-0100", blanked, "", " 123 ", "11-03-93", "01:10",
-      "11-03-93", "02:15", "555-0100", blanked, "BARTHOLOMEW FITZWILLIAMS", " 5   ", "11-03-93",
-      "02:20",
-      "11-03-93", "02:15", "555-0100", blanked, "BARTHOLOMEW FITZWILLIAMS", " 42 ", "END     ",
-      "     ",
-      "Operation completed for node # ", "2", "You may now merge the bill file into your",
-      "Callers Database software...",
+  // The header, then eight texts per call in the order they are written, then the completion.
+  std::vector<std::string> expected = {std::string(kExpectedHeader)};
+  auto call = [&expected](std::string date_on, std::string time_on, std::string name,
+                          std::string minutes, std::string date_off, std::string time_off) {
+    for (std::string text : {date_on, time_on, std::string("555-0100"), std::string(25, ' '), name,
+                             minutes, date_off, time_off}) {
+      expected.push_back(text);
+    }
   };
+  call("", "", "", " 123 ", "11-03-93", "01:10");
+  call("11-03-93", "02:15", "BARTHOLOMEW FITZWILLIAMS", " 5   ", "11-03-93", "02:20");
+  call("11-03-93", "02:15", "BARTHOLOMEW FITZWILLIAMS", " 42 ", "END     ", "     ");
+  for (const char* text :
+       {"Operation completed for node # ", "2", "You may now merge the bill file into your",
+        "Callers Database software..."}) {
+    expected.push_back(text);
+  }
   EXPECT_EQ(rig_.output.texts, expected);
   // Every text but the completion line's first part ends with a line end.
   EXPECT_EQ(rig_.output.line_ends, static_cast<int>(expected.size()) - 1);
