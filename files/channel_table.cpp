@@ -1,5 +1,6 @@
 #include "files/channel_table.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -235,6 +236,21 @@ void ChannelTable::PutByteSlow(int channel, std::uint8_t byte) {
     if (std::optional<FailureKind> failure = WriteOut(record)) CloseAfterFailure(channel, *failure);
   }
   record.buffer[record.fill++] = static_cast<char>(byte);
+}
+
+void ChannelTable::PutBytes(int channel, std::string_view bytes) {
+  if (bytes.empty()) return;
+  ChannelRecord& record = OpenRecord(channel);
+  if (record.mode != FileMode::kOutput) RaiseFailure(FailureKind::kBadFileMode);
+  while (!bytes.empty()) {
+    if (record.fill == kBlockSize) {
+      if (std::optional<FailureKind> failure = WriteOut(record)) CloseAfterFailure(channel, *failure);
+    }
+    const std::size_t count = std::min(kBlockSize - record.fill, bytes.size());
+    std::memcpy(record.buffer.data() + record.fill, bytes.data(), count);
+    record.fill += count;
+    bytes.remove_prefix(count);
+  }
 }
 
 std::optional<FailureKind> ChannelTable::WriteOut(ChannelRecord& record) {

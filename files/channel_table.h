@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "files/channel_record.h"
 #include "files/failure.h"
@@ -37,6 +38,8 @@ class ChannelTable {
   bool AtEndOfFile(int channel);
   // Puts one byte into an output channel's buffer, writing the buffer out first when full.
   void PutByte(int channel, std::uint8_t byte);
+  // Puts the bytes in order, exactly as PutByte for each would, a buffer's room at a time.
+  void PutBytes(int channel, std::string_view bytes);
   // Closes every open channel, writing out pending output first and syncing ordinary files.
   // All channels are closed even when one fails; the first failure is raised afterwards.
   void CloseAll();

@@ -108,11 +108,13 @@ TEST_F(ChannelTableTest, RefusesWrongChannelsAndModes) {
   EXPECT_FAILURE(channels_.ReadLine(3), FailureKind::kInputPastEndOfFile);
   EXPECT_FAILURE(channels_.AtEndOfFile(3), FailureKind::kBadFileMode);
   EXPECT_FAILURE(channels_.PutByte(1, 'x'), FailureKind::kBadFileMode);
+  EXPECT_FAILURE(channels_.PutBytes(1, "x"), FailureKind::kBadFileMode);
   for (int channel : {0, 2, 256, -1}) {
     SCOPED_TRACE(channel);
     EXPECT_FAILURE(channels_.ReadLine(channel), FailureKind::kBadFileNameOrNumber);
     EXPECT_FAILURE(channels_.AtEndOfFile(channel), FailureKind::kBadFileNameOrNumber);
     EXPECT_FAILURE(channels_.PutByte(channel, 'x'), FailureKind::kBadFileNameOrNumber);
+    EXPECT_FAILURE(channels_.PutBytes(channel, "x"), FailureKind::kBadFileNameOrNumber);
   }
   EXPECT_FAILURE(channels_.OpenFile("in.txt", 0, FileMode::kInput), FailureKind::kBadFileNameOrNumber);
   EXPECT_FAILURE(channels_.OpenFile("in.txt", 256, FileMode::kInput), FailureKind::kBadFileNameOrNumber);
@@ -264,6 +266,35 @@ TEST(ChannelTableFakeTest, FailedWriteOutKeepsOnlyWholeRecordsAndClosesFirst) {
   EXPECT_EQ(log.bytes.size(), 17u + 60 + 60 + 20 + 60);
   EXPECT_EQ(log.bytes.back(), '\n');
   EXPECT_FAILURE(channels.PutByte(3, 'x'), FailureKind::kBadFileNameOrNumber);
+}
+
+TEST(ChannelTableFakeTest, PutBytesIsPutByteForEachByte) {
+  const std::string record = std::string(58, 'r') + "\r\n";
+  std::string bytes = std::string(17, 'x');
+  for (int i = 0; i < 20; ++i) bytes += record;
+  std::vector<std::string> calls[2];
+  std::string stored[2];
+  for (int way = 0; way < 2; ++way) {
+    FakeLog log;
+    log.store_limit = 1000;
+    FakeFileSystem file_system(log);
+    ChannelTable channels(file_system);
+    channels.OpenFile("bill", 3, FileMode::kOutput);
+    channels.PutBytes(3, "");
+    channels.PutBytes(3, std::string(kBlockSize - 1, 'a'));  // a nearly full buffer first
+    if (way == 0) {
+      EXPECT_FAILURE(PutText(channels, 3, bytes), FailureKind::kDiskFull);
+    } else {
+      EXPECT_FAILURE(channels.PutBytes(3, bytes), FailureKind::kDiskFull);
+    }
+    EXPECT_FALSE(channels.IsOpen(3));
+    calls[way] = log.calls;
+    stored[way] = log.bytes;
+  }
+  EXPECT_EQ(calls[1], calls[0]);
+  EXPECT_EQ(stored[1], stored[0]);
+  EXPECT_EQ(calls[0], (std::vector<std::string>{"cut BILL 0", "write BILL 512", "write BILL 512",
+                                                "cut BILL 948", "close BILL"}));
 }
 
 TEST(ChannelTableFakeTest, FailedCloseStillClosesEveryChannel) {
