@@ -48,7 +48,7 @@ Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text&
 }
 
 void Scanner::ScanStep() {
-  line_ = channels_.ReadLine(kCallerLogChannel);
+  channels_.ReadLine(kCallerLogChannel, line_);
   const std::string_view line = line_;
   std::string_view head = Substring(line, 1, 19);
   std::string_view mark = Substring(line, 10, 1);
@@ -64,7 +64,7 @@ void Scanner::ScanStep() {
   if (TextEquals(head, kMinutesMarker)) {
     call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
     // The line after it is the log-off line whatever it holds; it is put to neither test.
-    log_off_line_ = channels_.ReadLine(kCallerLogChannel);
+    channels_.ReadLine(kCallerLogChannel, log_off_line_);
     call_.date_off = Substring(log_off_line_, 1, 8);
     call_.time_off = Substring(log_off_line_, 11, 5);
     screens_.ShowCall(call_);
