@@ -240,17 +240,28 @@ TEST_F(PosixFileSystemTest, NoFileHandleLeftIsTooManyFilesForOutput) {
   ASSERT_EQ(pipe(report), 0);
   const pid_t child = fork();
   if (child == 0) {
+    ChannelTable channels(file_system_);
+    const std::pair<const char*, FileMode> kOpens[] = {
+        {"cfg.cnf", FileMode::kInput}, {"new.dat", FileMode::kOutput}, {"old.dat", FileMode::kOutput},
+        {"PIPE:", FileMode::kInput},   {"PIPE:", FileMode::kOutput},
+    };
+    // The same opens and a failure once while descriptors are left: a sanitizer's runtime may
+    // need some the first time it checks a call.
+    for (const auto& [path, mode] : kOpens) {
+      channels.OpenFile(std::string(path) == "new.dat" ? "warm.dat" : path, 3, mode);
+      channels.CloseAll();
+    }
+    try {
+      channels.OpenFile("missing", 3, FileMode::kInput);
+    } catch (const Failure& failure) {
+      if (failure.code() != 53) _exit(102);
+    }
     // Use up every descriptor the child may have.
     const rlimit few{32, 32};
     if (setrlimit(RLIMIT_NOFILE, &few) != 0) _exit(100);
     while (dup(0) >= 0) {
     }
     std::string codes;
-    ChannelTable channels(file_system_);
-    const std::pair<const char*, FileMode> kOpens[] = {
-        {"cfg.cnf", FileMode::kInput}, {"new.dat", FileMode::kOutput}, {"old.dat", FileMode::kOutput},
-        {"PIPE:", FileMode::kInput},   {"PIPE:", FileMode::kOutput},
-    };
     for (const auto& [path, mode] : kOpens) {
       try {
         channels.OpenFile(path, 3, mode);
