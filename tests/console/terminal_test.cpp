@@ -275,6 +275,8 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
     const bool loop = std::string(c.mode) == "stop";
     if (loop) {
       EXPECT_TRUE(session.mode().canonical);
+      ASSERT_TRUE(session.WaitFor([&] { return ColumnAfterText(session, 3) > 1; }, kTimeout))
+          << "the loop is running";
     } else {
       ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
     }
@@ -294,6 +296,24 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
     }
     EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
   }
+}
+
+TEST(StopSignalTest, AfterAContinueTheModeIsSetAgainAndTheScreenRepainted) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
+  ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+  // While the program was stopped, a shell turned echo back on and keys scribbled on the screen.
+  session.SetMode({true, true});
+  session.SendKeys("\r\n$ ");
+  ASSERT_TRUE(session.WaitForText("$ ", kTimeout));
+  session.Signal(SIGCONT);
+  ASSERT_TRUE(session.WaitFor([&] { return !session.mode().echo; }, kTimeout));
+  ASSERT_TRUE(session.WaitFor([&] { return !session.ScreenContains("$ "); }, kTimeout))
+      << "repainted after continuing";
+  EXPECT_TRUE(session.RowText(1).starts_with("RUNNING "));
+  session.Signal(SIGINT);
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+  ExpectTerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1);
 }
 
 TEST(StopSignalTest, WritesAtMostAboutSixtyFramesASecond) {

@@ -255,6 +255,19 @@ PtyMode PtySession::mode() const {
   return PtyMode{(mode.c_lflag & ICANON) != 0, (mode.c_lflag & ECHO) != 0};
 }
 
+void PtySession::SetMode(const PtyMode& wanted) {
+  termios mode{};
+  if (tcgetattr(state_->master, &mode) != 0) throw std::runtime_error("PtySession: no mode");
+  const auto set = [&](tcflag_t flag, bool on) {
+    mode.c_lflag = on ? (mode.c_lflag | flag) : (mode.c_lflag & ~flag);
+  };
+  set(ICANON, wanted.canonical);
+  set(ECHO, wanted.echo);
+  if (tcsetattr(state_->master, TCSANOW, &mode) != 0) {
+    throw std::runtime_error("PtySession: cannot set the mode");
+  }
+}
+
 const std::string& PtySession::output() const { return state_->output; }
 int PtySession::rows() const { return state_->rows; }
 int PtySession::cols() const { return state_->cols; }

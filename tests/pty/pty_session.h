@@ -89,6 +89,8 @@ class PtySession {
   // The terminal's current attributes: what text written next would get.
   PtyCell pen() const;
   PtyMode mode() const;
+  // Sets line mode and echo, as another program on the same terminal might.
+  void SetMode(const PtyMode& mode);
   // Every byte the program wrote to the terminal so far.
   const std::string& output() const;
 
