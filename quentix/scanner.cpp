@@ -35,11 +35,10 @@ std::string_view CallerNameOf(std::string_view line) {
 
 std::string_view MinutesTextOf(std::string_view line) {
   // A count of a thousand minutes or more runs past column 23; its further digits belong to it.
-  std::size_t end = kMinutesColumn - 1 + kMinutesWidth;
+  const std::size_t column_24 = kMinutesColumn - 1 + kMinutesWidth;  // as an index from 0
+  std::size_t end = column_24;
   while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-  int width = kMinutesWidth;
-  if (end > kMinutesColumn - 1 + kMinutesWidth) width = static_cast<int>(end) - (kMinutesColumn - 1);
-  return Substring(line, kMinutesColumn, width);
+  return Substring(line, kMinutesColumn, kMinutesWidth + static_cast<int>(end - column_24));
 }
 
 Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
