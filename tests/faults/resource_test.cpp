@@ -1,0 +1,119 @@
+// Resource use: at the end of a run every file the run opened is closed again (only the
+// signal handlers' pipe stays, kept for the process's life); peak memory is
+// the same for a small and a large log; no memory leaks (LeakSanitizer in the sanitizer build,
+// valgrind in the plain one, on a smaller log).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/faults/caller_log.h"
+#include "tests/faults/program.h"
+#include "tests/support/scoped_temp_dir.h"
+
+namespace quentix::faults {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t LargeCalls() { return std::getenv("QUENTIX_FAULTS_LONG") ? 2'700'000 : 170'000; }
+
+// A run held at its completion window: standard input is a pipe that stays empty, so the key
+// wait waits, after every channel has been closed.
+struct HeldRun {
+  std::vector<std::string> descriptors;
+  long peak_kib = -1;
+  ExitStatus status;
+};
+
+HeldRun RunHeldAtCompletion(const testing::ScopedTempDir& dir) {
+  ProgramOptions options = QuentixRun(dir.path());
+  options.stdin_pipe = true;
+  Program program(options);
+  const auto deadline = std::chrono::steady_clock::now() + 300s;
+  // The plain output's completion text shows the key wait has begun.
+  while (ReadBytes(dir.path() / "stdout").find("Callers Database software...") == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline || program.Wait(0ms)) {
+      ADD_FAILURE() << "the run did not reach its completion window";
+      return {};
+    }
+    Pause(2ms);
+  }
+  Pause(20ms);
+  HeldRun held;
+  held.descriptors = OpenDescriptors(program.pid());
+  held.peak_kib = PeakResidentKiB(program.pid());
+  program.Write("x");
+  program.CloseInput();
+  const std::optional<ExitStatus> status = program.Wait(60s);
+  if (status) held.status = *status;
+  return held;
+}
+
+TEST(ResourceTest, EveryFileIsClosedAndPeakMemoryIsTheSameForSmallAndLargeLogs) {
+  testing::ScopedTempDir dir;
+  WriteBytes(dir.path() / "NODE1.CNF", Configuration("CALLER1", "BILL.DAT"));
+  long peaks[2] = {0, 0};
+  std::size_t descriptor_count = 0;
+  const std::size_t calls[2] = {2'000, LargeCalls()};
+  for (int i = 0; i < 2; ++i) {
+    WriteBytes(dir.path() / "CALLER1", MakeCallerLog(calls[i]));
+    const std::uintmax_t log_bytes = std::filesystem::file_size(dir.path() / "CALLER1");
+    const HeldRun held = RunHeldAtCompletion(dir);
+    EXPECT_EQ(held.status.shell(), 0);
+    // Beyond standard input, output and error only what the program keeps for its whole
+    // life (the signal handlers' pipe), the same for both logs: no file of the run is open.
+    for (std::size_t fd = 3; fd < held.descriptors.size(); ++fd) {
+      EXPECT_EQ(held.descriptors[fd].find(" -> /"), std::string::npos)
+          << ::testing::PrintToString(held.descriptors);
+    }
+    if (i == 1) {
+      EXPECT_EQ(held.descriptors.size(), descriptor_count);
+    }
+    descriptor_count = held.descriptors.size();
+    peaks[i] = held.peak_kib;
+    std::cout << "log of " << log_bytes / 1024 << " KiB: peak resident " << held.peak_kib
+              << " KiB" << std::endl;
+    EXPECT_EQ(RecordEnds(ReadBytes(dir.path() / "BILL.DAT")).size(), calls[i]);
+  }
+  if (QUENTIX_SANITIZED) {
+    GTEST_SKIP() << "peak memory is not the program's own under AddressSanitizer";
+  }
+  // The log is read a block at a time; a log many times larger costs no more memory.
+  EXPECT_LT(peaks[1] - peaks[0], 256) << "KiB more for the large log";
+}
+
+TEST(ResourceTest, NoMemoryLeaksAndNoDescriptorLeftOpenAtExit) {
+  testing::ScopedTempDir dir;
+  WriteBytes(dir.path() / "NODE1.CNF", Configuration("CALLER1", "BILL.DAT"));
+  WriteBytes(dir.path() / "CALLER1", MakeCallerLog(3'000));
+  ProgramOptions options = QuentixRun(dir.path());
+  if (QUENTIX_SANITIZED) {
+    // LeakSanitizer reports at exit and fails the exit status.
+    options.env = {"ASAN_OPTIONS=detect_leaks=1"};
+    EXPECT_EQ(RunToEnd(options).shell(), 0);
+    EXPECT_EQ(ReadBytes(dir.path() / "stderr").find("LeakSanitizer"), std::string::npos)
+        << ReadBytes(dir.path() / "stderr");
+  } else {
+    const char* valgrind = "/usr/bin/valgrind";
+    if (!std::filesystem::exists(valgrind)) GTEST_SKIP() << "valgrind is not installed";
+    options.argv.insert(options.argv.begin(),
+                        {valgrind, "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
+                         "--error-exitcode=99", "--track-fds=yes", "--quiet"});
+    EXPECT_EQ(RunToEnd(options, std::chrono::minutes(5)).shell(), 0)
+        << ReadBytes(dir.path() / "stderr");
+    // With --track-fds valgrind names every descriptor still open at exit, with the path of a
+    // file; the signal handlers' pipe has none.
+    const std::string report = ReadBytes(dir.path() / "stderr");
+    EXPECT_EQ(report.find(": /"), std::string::npos) << report;
+  }
+  EXPECT_EQ(RecordEnds(ReadBytes(dir.path() / "BILL.DAT")).size(), 3'000u);
+}
+
+}  // namespace
+}  // namespace quentix::faults

@@ -1,0 +1,209 @@
+// A whole run in memory: arbitrary configuration file and caller log bytes in, bill bytes and
+// the exit status out, through the real run sequence, channel layer, scanner and bill writer
+// on an in-memory file system, with screens that draw nothing. Checked:
+// - never a crash, a leak or undefined behaviour; the status is 0 or a failure kind's code;
+// - the calls shown and the status are those a plain statement of the scanner's rules finds
+//   in the same lines;
+// - the bill holds exactly the records of the calls shown, byte for byte, in whole records;
+//   after a failed write (a full disk) a prefix of them in whole records;
+// - a bill file the run never opened keeps its old bytes; the inputs are never written.
+//
+// Input: byte 0 the disk's room for output (0: unlimited, else 61 bytes a unit), byte 1 flags
+// (bit 0: an old bill file exists; bits 2-7: the size of the host's reads, 0 whole blocks),
+// bytes 2-3 the configuration file's length (little-endian), then the configuration file,
+// then the caller log. The configuration file is C:\QUENTIX\NODE1.CNF, named by the command
+// tail; the log is C:\QUENTIX\EXAMPLES\CALLER1 and also what PIPE:, KYBD: and CONS: deliver.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/channel_table.h"
+#include "files/failure.h"
+#include "quentix/bill_record.h"
+#include "quentix/run_screens.h"
+#include "quentix/run_sequence.h"
+#include "quentix/text_operations.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/line_rules.h"
+#include "tests/fuzz/memory_file_system.h"
+
+namespace {
+
+using quentix::BillRecord;
+using quentix::Failure;
+using quentix::FailureKind;
+using quentix::Text;
+
+// Screens that draw nothing and keep the calls they were shown.
+class RecordingScreens final : public quentix::RunScreens {
+ public:
+  void PrepareScreen() override {}
+  void DrawProgressScreen() override {}
+  void ShowCall(const BillRecord& call) override { calls.push_back(call); }
+  void ShowCompletion(const Text&) override {}
+  void ShowFailure() override {}
+  void ShowPlainReport(int, const Text&, const Text&) override {}
+
+  std::vector<BillRecord> calls;
+};
+
+// Columns count from 1; a field reaching past the line is cut short, one past it is empty.
+std::string Columns(const std::string& line, std::size_t first, std::size_t count) {
+  if (first > line.size()) return {};
+  return line.substr(first - 1, count);
+}
+
+// The record's bytes: text fields in double quotes unchanged, the minutes in bare decimal,
+// commas between, CR LF at the end.
+std::string RecordBytes(const BillRecord& r) {
+  auto quoted = [](const Text& text) { return "\"" + text + "\""; };
+  return quoted(r.date_on) + "," + quoted(r.time_on) + "," + quoted(r.node_phone) + "," +
+         quoted(r.caller_name) + "," + std::to_string(r.minutes_used) + "," +
+         quoted(r.date_off) + "," + quoted(r.time_off) + "\r\n";
+}
+
+std::string Records(const std::vector<BillRecord>& calls, std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += RecordBytes(calls[i]);
+  return bytes;
+}
+
+bool SameCall(const BillRecord& a, const BillRecord& b) {
+  return RecordBytes(a) == RecordBytes(b);
+}
+
+// What the scanner's rules find in the log's lines: the calls, and the failure that ends the
+// scan, if any.
+struct ExpectedScan {
+  std::vector<BillRecord> calls;
+  std::optional<FailureKind> failure;
+};
+
+ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& node_phone) {
+  static const std::string kMinutesMarker = "      Minutes Used:";
+  ExpectedScan scan;
+  BillRecord call;
+  call.node_phone = node_phone;
+  std::size_t next = 0;
+  // Past the last whole line, a line too long to read may be left.
+  auto read_line = [&]() -> const std::string* {
+    if (next < log.lines.size()) return &log.lines[next++];
+    scan.failure = log.failure ? *log.failure : FailureKind::kInputPastEndOfFile;
+    return nullptr;
+  };
+  while (next < log.lines.size() || log.failure) {
+    const std::string* line = read_line();
+    if (line == nullptr) return scan;
+    if (Columns(*line, 10, 1) == "(") {
+      call.date_on = Columns(*line, 1, 8);
+      call.time_on = Columns(*line, 11, 5);
+      // The name runs from column 22 to two before the first "(" of columns 23-47, else
+      // to column 45.
+      std::size_t count = 0;
+      while (count < 25) {
+        ++count;
+        if (Columns(*line, 22 + count, 1) == "(") break;
+      }
+      call.caller_name = Columns(*line, 22, count - 1);
+    }
+    if (Columns(*line, 1, 19) == kMinutesMarker) {
+      // Columns 21-23 and the digits that follow them directly.
+      std::size_t width = 3;
+      while (20 + width < line->size() && (*line)[20 + width] >= '0' &&
+             (*line)[20 + width] <= '9') {
+        ++width;
+      }
+      try {
+        call.minutes_used = quentix::RoundToInteger(quentix::NumericValue(Columns(*line, 21, width)));
+      } catch (const Failure& failure) {
+        scan.failure = failure.kind();
+        return scan;
+      }
+      const std::string* log_off = read_line();
+      if (log_off == nullptr) return scan;
+      call.date_off = Columns(*log_off, 1, 8);
+      call.time_off = Columns(*log_off, 11, 5);
+      scan.calls.push_back(call);
+    }
+  }
+  return scan;
+}
+
+const std::set<int> kFailureCodes = {5, 6, 7, 13, 14, 52, 53, 54, 55, 61, 62, 64, 67, 68, 70, 75, 76};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const std::size_t configuration_length = std::min<std::size_t>(data[2] + 256u * data[3], size - 4);
+  const std::string configuration(reinterpret_cast<const char*>(data) + 4, configuration_length);
+  const std::string log(reinterpret_cast<const char*>(data) + 4 + configuration_length,
+                        size - 4 - configuration_length);
+  const std::string old_bill = "\"old\",\"bill\"\r\n";
+
+  quentix::fuzz::MemoryFileSystem file_system;
+  if (data[0] != 0) file_system.capacity = data[0] * 61u;
+  if ((data[1] >> 2) != 0) file_system.read_chunk = data[1] >> 2;
+  auto configuration_file = file_system.AddFile("C:\\QUENTIX\\NODE1.CNF", configuration);
+  auto log_file = file_system.AddFile("C:\\QUENTIX\\EXAMPLES\\CALLER1", log);
+  file_system.device_input = log;
+  std::shared_ptr<quentix::fuzz::MemoryFile> old_bill_file;
+  if (data[1] & 1) old_bill_file = file_system.AddFile("C:\\QUENTIX\\EXAMPLES\\BILL.DAT", old_bill);
+
+  RecordingScreens screens;
+  int status = 0;
+  {
+    quentix::files::ChannelTable channels(file_system);
+    status = quentix::RunSequence("NODE1.CNF", channels, screens, [] { return 0; });
+  }
+  FUZZ_CHECK(status == 0 || kFailureCodes.count(status) == 1);
+  // The configuration file and the caller log are read, never written.
+  FUZZ_CHECK(configuration_file->bytes == configuration && !configuration_file->written);
+  FUZZ_CHECK(log_file->bytes == log && !log_file->written);
+
+  // An old bill file that the run did not open as its bill keeps its bytes.
+  if (old_bill_file && file_system.last_output != old_bill_file) {
+    FUZZ_CHECK(old_bill_file->bytes == old_bill);
+  }
+  const bool bill_opened = file_system.last_output || file_system.output_device_opens > 0;
+  if (!bill_opened) {
+    FUZZ_CHECK(screens.calls.empty());
+    return 0;
+  }
+  const std::vector<BillRecord>& shown = screens.calls;
+  const std::string& bill = file_system.last_output ? file_system.last_output->bytes
+                                                    : file_system.device_output;
+
+  // The configuration's four lines, and the log as its channel delivered it.
+  const quentix::fuzz::ExpectedLines configuration_lines =
+      quentix::fuzz::ReferenceLines(configuration, true, true);
+  FUZZ_CHECK(configuration_lines.lines.size() >= 4);
+  FUZZ_CHECK(file_system.input_openings.size() == 2);
+  const quentix::fuzz::InputOpening& log_opening = file_system.input_openings[1];
+  const ExpectedScan expected = ReferenceScan(
+      quentix::fuzz::ReferenceLines(log_opening.bytes, log_opening.disk,
+                                    log_opening.looks_past_return),
+      configuration_lines.lines[3]);
+
+  if (status == static_cast<int>(FailureKind::kDiskFull)) {
+    // The run ended at a write: the calls shown so far are the first ones found, and the bill
+    // holds the first of their records, each whole.
+    FUZZ_CHECK(shown.size() <= expected.calls.size());
+    std::size_t whole = 0;
+    while (whole < shown.size() && Records(shown, whole + 1).size() <= bill.size()) ++whole;
+    for (std::size_t i = 0; i < shown.size(); ++i) FUZZ_CHECK(SameCall(shown[i], expected.calls[i]));
+    FUZZ_CHECK(bill == Records(shown, whole));
+    return 0;
+  }
+  // Every call found is shown and written, and the run ends as the rules say.
+  FUZZ_CHECK(shown.size() == expected.calls.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) FUZZ_CHECK(SameCall(shown[i], expected.calls[i]));
+  FUZZ_CHECK(status == (expected.failure ? static_cast<int>(*expected.failure) : 0));
+  FUZZ_CHECK(bill == Records(shown, shown.size()));
+  return 0;
+}
