@@ -9,7 +9,9 @@
 // - a bill file the run never opened keeps its old bytes; the inputs are never written.
 //
 // Input: byte 0 the disk's room for output (0: unlimited, else 61 bytes a unit), byte 1 flags
-// (bit 0: an old bill file exists; bits 2-7: the size of the host's reads, 0 whole blocks),
+// (bit 0: an old bill file exists; bit 1: byte 0 is instead the number of scan steps after
+// which a stop signal comes, with room unlimited; bits 2-7: the size of the host's reads, 0
+// whole blocks),
 // bytes 2-3 the configuration file's length (little-endian), then the configuration file,
 // then the caller log. The configuration file is C:\QUENTIX\NODE1.CNF, named by the command
 // tail; the log is C:\QUENTIX\EXAMPLES\CALLER1 and also what PIPE:, KYBD: and CONS: deliver.
@@ -82,9 +84,12 @@ bool SameCall(const BillRecord& a, const BillRecord& b) {
 struct ExpectedScan {
   std::vector<BillRecord> calls;
   std::optional<FailureKind> failure;
+  bool stopped = false;  // a stop signal ended the scan
 };
 
-ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& node_phone) {
+// `stop_after`: a stop signal is pending from the poll after that many scan steps on.
+ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& node_phone,
+                           std::size_t stop_after) {
   static const std::string kMinutesMarker = "      Minutes Used:";
   ExpectedScan scan;
   BillRecord call;
@@ -96,7 +101,13 @@ ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& 
     scan.failure = log.failure ? *log.failure : FailureKind::kInputPastEndOfFile;
     return nullptr;
   };
-  while (next < log.lines.size() || log.failure) {
+  for (std::size_t steps = 0;; ++steps) {
+    // The signal is looked at before the end of the log is.
+    if (steps == stop_after) {
+      scan.stopped = true;
+      return scan;
+    }
+    if (next == log.lines.size() && !log.failure) return scan;
     const std::string* line = read_line();
     if (line == nullptr) return scan;
     if (Columns(*line, 10, 1) == "(") {
@@ -131,9 +142,9 @@ ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& 
       scan.calls.push_back(call);
     }
   }
-  return scan;
 }
 
+constexpr int kSigInt = 2;
 const std::set<int> kFailureCodes = {5, 6, 7, 13, 14, 52, 53, 54, 55, 61, 62, 64, 67, 68, 70, 75, 76};
 
 }  // namespace
@@ -146,8 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         size - 4 - configuration_length);
   const std::string old_bill = "\"old\",\"bill\"\r\n";
 
+  const bool stop_signal = (data[1] & 2) != 0;
+  const std::size_t stop_after = stop_signal ? data[0] : SIZE_MAX;
   quentix::fuzz::MemoryFileSystem file_system;
-  if (data[0] != 0) file_system.capacity = data[0] * 61u;
+  if (data[0] != 0 && !stop_signal) file_system.capacity = data[0] * 61u;
   if ((data[1] >> 2) != 0) file_system.read_chunk = data[1] >> 2;
   auto configuration_file = file_system.AddFile("C:\\QUENTIX\\NODE1.CNF", configuration);
   auto log_file = file_system.AddFile("C:\\QUENTIX\\EXAMPLES\\CALLER1", log);
@@ -159,9 +172,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   {
     quentix::files::ChannelTable channels(file_system);
-    status = quentix::RunSequence("NODE1.CNF", channels, screens, [] { return 0; });
+    // The run polls once before each scan step and once more before it ends.
+    std::size_t polls = 0;
+    status = quentix::RunSequence("NODE1.CNF", channels, screens,
+                                  [&] { return ++polls > stop_after ? kSigInt : 0; });
   }
-  FUZZ_CHECK(status == 0 || kFailureCodes.count(status) == 1);
+  FUZZ_CHECK(status == 0 || kFailureCodes.count(status) == 1 ||
+             (stop_signal && status == 128 + kSigInt));
   // The configuration file and the caller log are read, never written.
   FUZZ_CHECK(configuration_file->bytes == configuration && !configuration_file->written);
   FUZZ_CHECK(log_file->bytes == log && !log_file->written);
@@ -188,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ExpectedScan expected = ReferenceScan(
       quentix::fuzz::ReferenceLines(log_opening.bytes, log_opening.disk,
                                     log_opening.looks_past_return),
-      configuration_lines.lines[3]);
+      configuration_lines.lines[3], stop_after);
 
   if (status == static_cast<int>(FailureKind::kDiskFull)) {
     // The run ended at a write: the calls shown so far are the first ones found, and the bill
@@ -203,7 +220,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every call found is shown and written, and the run ends as the rules say.
   FUZZ_CHECK(shown.size() == expected.calls.size());
   for (std::size_t i = 0; i < shown.size(); ++i) FUZZ_CHECK(SameCall(shown[i], expected.calls[i]));
-  FUZZ_CHECK(status == (expected.failure ? static_cast<int>(*expected.failure) : 0));
+  const int expected_status = expected.stopped  ? 128 + kSigInt
+                              : expected.failure ? static_cast<int>(*expected.failure)
+                                                 : 0;
+  FUZZ_CHECK(status == expected_status);
   FUZZ_CHECK(bill == Records(shown, shown.size()));
   return 0;
 }
