@@ -362,8 +362,11 @@ void InstallSignalHandlers() {
   action.sa_handler = OnRepaintSignal;
   sigaction(SIGWINCH, &action, nullptr);
   sigaction(SIGCONT, &action, nullptr);
+  // A closed pipe or a file-size limit must fail the write (and so the run, with the bill file
+  // cut back to whole records) instead of killing the process before it closes its files.
   action.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 
   struct sigaction fatal {};
   sigemptyset(&fatal.sa_mask);

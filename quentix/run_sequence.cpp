@@ -60,6 +60,8 @@ int RunTrapped(const Text& command_tail, files::ChannelTable& channels, RunScree
 
   channels.CloseAll();
   screens.ShowCompletion(scanner.log_node());
+  // A stop signal also ends the key wait early; the status tells it from a key press.
+  if (int signal = pending_stop_signal(); signal != 0) return kStopSignalStatusBase + signal;
   return 0;
 }
 

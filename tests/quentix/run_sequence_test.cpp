@@ -130,6 +130,16 @@ TEST_F(RunSequenceTest, StopSignalAfterTheLastStepSkipsTheCompletion) {
   EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
 }
 
+TEST_F(RunSequenceTest, StopSignalDuringTheKeyWaitEndsWithItsStatus) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5));
+  // The signal arrives while the completion window waits for its key.
+  stop_signal_ = [this] { return screens_.steps.back().starts_with("ShowCompletion") ? 1 : 0; };
+  EXPECT_EQ(Run(), 128 + 1);
+  EXPECT_EQ(screens_.steps.back(), "ShowCompletion 1");
+  EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
+}
+
 TEST_F(RunSequenceTest, FailedCloseOnTheFailurePathGivesAPlainReport) {
   dir_.WriteFile("cfg.cnf", "CALLER1\r\n/dev/full\r\nNode 1\r\n555-0100\r\n");
   dir_.WriteFile("caller1", Call("ANN", 5) + "      Minutes Used: 9\r\n");
