@@ -40,12 +40,13 @@ bool FetchBlock(ChannelRecord& record) {
       record.data_ends_with_block = true;
     }
   }
+  // The 0 after the data stops a line scan; a Ctrl-Z cut may have put the mark where it goes.
+  record.buffer[count] = 0;
   if (count == 0) {
     record.data_left = false;
     return false;
   }
   record.fill = count;
-  record.buffer[count] = 0;
   return true;
 }
 

@@ -57,6 +57,8 @@ TEST_F(ChannelTableTest, SplitsLinesAlsoAcrossBlockBoundaries) {
       {"A\r\n\x1a" "B\r\n", {"A"}},
       {"", {}},
       {"\x1a" "A\r\n", {}},
+      // A Ctrl-Z after a line feed, also when it begins the next block.
+      {"A\n\x1a" "B\r\n", {"A\n"}},
       // A run of line feeds takes one carriage return after it into the line.
       {"A\n\n\rB\rC", {"A\n\n\rB", "C"}},
       {"A\n\r\rB", {"A\n\r", "B"}},
