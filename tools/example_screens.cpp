@@ -13,7 +13,7 @@
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
-#include "tools/scoped_working_directory.h"
+#include "tests/support/scoped_current_directory.h"
 #include "window/direct_video.h"
 #include "window/display_clock.h"
 
@@ -100,7 +100,7 @@ ExampleScreens RunExamples(const fs::path& examples) {
   for (const char* name : {"NODE1.CNF", "CALLER1"}) {
     fs::copy_file(examples / name, scratch.path() / "examples" / name);
   }
-  ScopedWorkingDirectory here(scratch.path());
+  testing::ScopedCurrentDirectory here(scratch.path());
 
   ExampleScreens screens;
   const Run example = RunProgram("examples/NODE1.CNF");

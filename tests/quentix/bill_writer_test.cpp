@@ -7,7 +7,7 @@
 #include "files/channel_table.h"
 #include "files/posix_file_system.h"
 #include "tests/quentix/bill_bytes.h"
-#include "tests/quentix/scoped_current_directory.h"
+#include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix {

@@ -10,7 +10,7 @@
 #include "files/posix_file_system.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
-#include "tests/quentix/scoped_current_directory.h"
+#include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix {

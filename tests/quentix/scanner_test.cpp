@@ -12,7 +12,7 @@
 #include "quentix/bill_writer.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
-#include "tests/quentix/scoped_current_directory.h"
+#include "tests/support/scoped_current_directory.h"
 #include "tests/support/failure_matchers.h"
 #include "tests/support/scoped_temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "quentix/run_sequence.h"
 #include "tests/support/counting_display_clock.h"
 #include "tests/support/fake_console_output.h"
-#include "tools/scoped_working_directory.h"
+#include "tests/support/scoped_current_directory.h"
 #include "window/direct_video.h"
 
 namespace quentix::testing {
@@ -95,7 +95,7 @@ class SnapshotScreens final : public RunScreens {
 struct ScreenRig {
   // Runs the program with this command tail in the directory; returns its exit status.
   int Run(const std::filesystem::path& directory, const Text& command_tail) {
-    tools::ScopedWorkingDirectory here(directory);
+    testing::ScopedCurrentDirectory here(directory);
     files::PosixFileSystem file_system;
     files::ChannelTable channels(file_system);
     return RunSequence(command_tail, channels, snapshots, [] { return 0; });
