@@ -239,8 +239,7 @@ void ChannelTable::PutByteSlow(int channel, std::uint8_t byte) {
   record.buffer[record.fill++] = static_cast<char>(byte);
 }
 
-void ChannelTable::PutBytes(int channel, std::string_view bytes) {
-  if (bytes.empty()) return;
+void ChannelTable::PutBytesSlow(int channel, std::string_view bytes) {
   ChannelRecord& record = OpenRecord(channel);
   if (record.mode != FileMode::kOutput) RaiseFailure(FailureKind::kBadFileMode);
   while (!bytes.empty()) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -52,6 +53,7 @@ class ChannelTable {
   ChannelRecord& OpenRecord(int channel);
   bool AtEndOfFileSlow(int channel);
   void PutByteSlow(int channel, std::uint8_t byte);
+  void PutBytesSlow(int channel, std::string_view bytes);
   // Writes out an output channel's buffer; answers the failure, if any, without closing.
   std::optional<FailureKind> WriteOut(ChannelRecord& record);
   // Closes a channel whose write-out failed, then raises the failure.
@@ -80,6 +82,20 @@ inline void ChannelTable::PutByte(int channel, std::uint8_t byte) {
     }
   }
   PutByteSlow(channel, byte);
+}
+
+inline void ChannelTable::PutBytes(int channel, std::string_view bytes) {
+  if (bytes.empty()) return;  // as no PutByte at all
+  // The common case, bytes that fit into the room left in an output buffer, needs no call.
+  if (channel >= kFirstChannel && channel <= kLastChannel) {
+    ChannelRecord* record = records_[static_cast<std::size_t>(channel)].get();
+    if (record != nullptr && record->mode == FileMode::kOutput && bytes.size() <= kBlockSize - record->fill) {
+      std::memcpy(record->buffer.data() + record->fill, bytes.data(), bytes.size());
+      record->fill += bytes.size();
+      return;
+    }
+  }
+  PutBytesSlow(channel, bytes);
 }
 
 }  // namespace quentix::files

@@ -7,41 +7,39 @@
 namespace quentix {
 namespace {
 
-void PutBytes(files::ChannelTable& channels, std::string_view bytes) {
-  for (char byte : bytes) channels.PutByte(kBillChannel, static_cast<std::uint8_t>(byte));
-}
-
-// A text field: nothing inside is escaped, doubled or removed.
-void PutQuoted(files::ChannelTable& channels, std::string_view text) {
-  PutBytes(channels, "\"");
-  PutBytes(channels, text);
-  PutBytes(channels, "\"");
-}
-
-// The integer field: a minus sign when negative, the digits without leading zeros, no blanks.
-void PutNumber(files::ChannelTable& channels, std::int16_t value) {
-  char digits[8];
-  auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  PutBytes(channels, std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
+// The bytes between and around the fields: each text field in double quotes, a comma between
+// fields, CR LF at the end. Nothing inside a text is escaped, doubled or removed.
+constexpr std::string_view kFirstQuote = "\"";
+constexpr std::string_view kBetweenTexts = "\",\"";
+constexpr std::string_view kBeforeNumber = "\",";
+constexpr std::string_view kAfterNumber = ",\"";
+constexpr std::string_view kRecordEnd = "\"\r\n";
 
 }  // namespace
 
+// The record goes into the channel in order, a run of bytes at a time; the buffer fills and is
+// written out exactly as it would be byte by byte.
 void WriteBillRecord(files::ChannelTable& channels, const BillRecord& record) {
-  PutQuoted(channels, record.date_on);
-  PutBytes(channels, ",");
-  PutQuoted(channels, record.time_on);
-  PutBytes(channels, ",");
-  PutQuoted(channels, record.node_phone);
-  PutBytes(channels, ",");
-  PutQuoted(channels, record.caller_name);
-  PutBytes(channels, ",");
-  PutNumber(channels, record.minutes_used);
-  PutBytes(channels, ",");
-  PutQuoted(channels, record.date_off);
-  PutBytes(channels, ",");
-  PutQuoted(channels, record.time_off);
-  PutBytes(channels, "\r\n");
+  auto put = [&channels](std::string_view bytes) { channels.PutBytes(kBillChannel, bytes); };
+  // The integer field: a minus sign when negative, the digits without leading zeros, no blanks.
+  char digits[8];
+  const char* const digits_end = std::to_chars(digits, digits + sizeof digits, record.minutes_used).ptr;
+
+  put(kFirstQuote);
+  put(record.date_on);
+  put(kBetweenTexts);
+  put(record.time_on);
+  put(kBetweenTexts);
+  put(record.node_phone);
+  put(kBetweenTexts);
+  put(record.caller_name);
+  put(kBeforeNumber);
+  put(std::string_view(digits, static_cast<std::size_t>(digits_end - digits)));
+  put(kAfterNumber);
+  put(record.date_off);
+  put(kBetweenTexts);
+  put(record.time_off);
+  put(kRecordEnd);
 }
 
 }  // namespace quentix
