@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "files/failure.h"
@@ -18,6 +19,14 @@ constexpr int kRight = 28;
 constexpr int kLeft = 29;
 constexpr int kUp = 30;
 constexpr int kDown = 31;
+
+// The codes below 32 that act instead of showing their glyph.
+constexpr std::uint32_t kActedUponCodes = (1u << kBell) | (1u << kTab) | (1u << kLineFeed) |
+                                          (1u << kHome) | (1u << kFormFeed) | (1u << kReturn) |
+                                          (1u << kRight) | (1u << kLeft) | (1u << kUp) |
+                                          (1u << kDown);
+
+bool IsActedUpon(std::uint8_t c) { return c < 32 && ((kActedUponCodes >> c) & 1u) != 0; }
 
 void RequireRange(std::optional<int> value, int low, int high) {
   if (value && (*value < low || *value > high)) RaiseFailure(FailureKind::kIllegalFunctionCall);
@@ -69,7 +78,15 @@ void Console::PutText(std::string_view text, bool line_end) {
   output_.WriteText(text);
   // Fit rule: a text that does not fit the rest of the row starts on a new one.
   if (text.size() > static_cast<std::size_t>(kCols + 1 - col_) && col_ != 1) NewLine();
-  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  while (!text.empty()) {
+    const auto c = static_cast<std::uint8_t>(text.front());
+    if (IsActedUpon(c)) {
+      PutChar(c);
+      text.remove_prefix(1);
+    } else {
+      text.remove_prefix(PutGlyphRun(text));
+    }
+  }
   if (line_end) {
     output_.LineEnd();
     NewLine();
@@ -138,6 +155,25 @@ void Console::PutChar(std::uint8_t c) {
   }
 }
 
+// Stores the glyphs at the front of `text` that land on the cursor's row, one character at a
+// time as PutChar would but without looking up each cell; stops at a code that acts. Answers
+// how many bytes it took (at least one: the caller hands it a glyph).
+std::size_t Console::PutGlyphRun(std::string_view text) {
+  if (col_ > kCols) NewLine();
+  const std::size_t room = static_cast<std::size_t>(kCols + 1 - col_);
+  const std::size_t end = std::min(text.size(), room);
+  const char* const bytes = text.data();  // local copies: the cell stores cannot change them
+  const Attribute attr = attr_;
+  Cell* const cells = &screen_.At(row_, col_);
+  std::size_t taken = 0;
+  while (taken < end && !IsActedUpon(static_cast<std::uint8_t>(bytes[taken]))) {
+    cells[taken] = Cell{static_cast<std::uint8_t>(bytes[taken]), attr};
+    ++taken;
+  }
+  col_ += static_cast<int>(taken);
+  return taken;
+}
+
 void Console::PutGlyph(std::uint8_t c) {
   if (col_ > kCols) NewLine();
   screen_.At(row_, col_) = Cell{c, attr_};
@@ -165,10 +201,11 @@ void Console::Scroll() {
 
 Text NumberForm(std::int16_t value) {
   const int wide = value;
-  Text form(1, wide < 0 ? '-' : ' ');
-  form += std::to_string(std::abs(wide));
-  form += ' ';
-  return form;
+  char form[8];  // sign position, at most five digits, one blank
+  form[0] = wide < 0 ? '-' : ' ';
+  char* end = std::to_chars(form + 1, form + sizeof form, std::abs(wide)).ptr;
+  *end++ = ' ';
+  return Text(form, end);
 }
 
 Text Blanks(int n) {

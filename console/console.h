@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -55,6 +56,7 @@ class Console {
  private:
   void PutChar(std::uint8_t c);
   void PutGlyph(std::uint8_t c);
+  std::size_t PutGlyphRun(std::string_view text);
   void NewLine();
   void Scroll();
 
