@@ -64,7 +64,7 @@ constexpr PlacedText kDatabaseLine{{17, 33}, "Callers Database software..."};
 }  // namespace
 
 ProgressScreen::ProgressScreen(console::Console& console, window::DirectVideo& video)
-    : console_(console), video_(video) {}
+    : console_(console), video_(video), name_blanks_(console::Blanks(kNameCells)) {}
 
 void ProgressScreen::PrepareScreen() { console_.ClearScreen(); }
 
@@ -82,7 +82,7 @@ void ProgressScreen::ShowCall(const BillRecord& call) {
   PutField(kTimeOnField, kTimeOnAt.row, kTimeOnAt.col, call.time_on);
   PutField(kNodePhoneField, kNodePhoneAt.row, kNodePhoneAt.col, call.node_phone);
   console_.PlaceCursor(kNameAt.row, kNameAt.col);
-  console_.PutText(console::Blanks(kNameCells), true);
+  console_.PutText(name_blanks_, true);
   console_.PlaceCursor(kNameAt.row, kNameAt.col);
   console_.PutText(call.caller_name, true);
   PutField(kMinutesField, kMinutesAt.row, kMinutesAt.col, console::NumberForm(call.minutes_used));
@@ -118,11 +118,11 @@ void ProgressScreen::Draw(const WindowLayout& layout) {
 // Writes the value, then blanks over whatever the previous call's longer value left behind.
 void ProgressScreen::PutField(PaddedField field, int row, int col, std::string_view value) {
   std::size_t& previous = previous_lengths_[field];
-  Text written(value);
-  if (previous > written.size()) written.append(previous - written.size(), ' ');
+  field_text_.assign(value);
+  if (previous > value.size()) field_text_.append(previous - value.size(), ' ');
   previous = value.size();
   console_.PlaceCursor(row, col);
-  console_.PutText(written, true);
+  console_.PutText(field_text_, true);
 }
 
 }  // namespace quentix
