@@ -1,9 +1,10 @@
 // Runs a program with standard input from /dev/null and standard output to a file, in a given
-// directory, and prints its exit status, wall-clock seconds and peak resident memory.
+// directory, and prints its exit status, wall-clock seconds, the processor seconds it spent in
+// its own code and in the kernel, and its peak resident memory.
 //
 //   run_measured <directory> <stdout-file> <program> [arguments...]
 //
-// Prints: status=<n> seconds=<s> peak_rss_kib=<k>
+// Prints: status=<n> seconds=<s> user_seconds=<u> system_seconds=<k> peak_rss_kib=<k>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   double seconds = static_cast<double>(end.tv_sec - start.tv_sec) +
                    static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
   int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("status=%d seconds=%.6f peak_rss_kib=%ld\n", code, seconds, usage.ru_maxrss);
+  auto in_seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  std::printf("status=%d seconds=%.6f user_seconds=%.6f system_seconds=%.6f peak_rss_kib=%ld\n", code, seconds,
+              in_seconds(usage.ru_utime), in_seconds(usage.ru_stime), usage.ru_maxrss);
   return 0;
 }
