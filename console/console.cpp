@@ -28,7 +28,7 @@ constexpr std::uint32_t kActedUponCodes = (1u << kBell) | (1u << kTab) | (1u << 
 
 bool IsActedUpon(std::uint8_t c) { return c < 32 && ((kActedUponCodes >> c) & 1u) != 0; }
 
-void RequireRange(std::optional<int> value, int low, int high) {
+void RequireRange(const std::optional<int>& value, int low, int high) {
   if (value && (*value < low || *value > high)) RaiseFailure(FailureKind::kIllegalFunctionCall);
 }
 
@@ -54,7 +54,7 @@ void Console::ClearScreen() {
   output_.Refresh(screen_, cursor());
 }
 
-void Console::SetColors(std::optional<int> fore, std::optional<int> back) {
+void Console::SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
   if (!fore && !back) RaiseFailure(FailureKind::kIllegalFunctionCall);
   RequireRange(fore, 0, 31);
   RequireRange(back, 0, 15);
@@ -63,8 +63,8 @@ void Console::SetColors(std::optional<int> fore, std::optional<int> back) {
   attr_ = static_cast<Attribute>((fore_ & 0x0F) | ((back_ & 0x07) << 4) | ((fore_ & 0x10) << 3));
 }
 
-void Console::PlaceCursor(std::optional<int> row, std::optional<int> col,
-                          std::optional<int> visible) {
+void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
+                          const std::optional<int>& visible) {
   RequireRange(row, 1, kRows);
   RequireRange(col, 1, kCols);
   RequireRange(visible, 0, 1);

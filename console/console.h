@@ -26,10 +26,13 @@ class Console {
 
   // Blanks every cell in the current attribute and homes the cursor.
   void ClearScreen();
-  // Sets the present colours (fore 0-31, back 0-15); at least one must be given.
-  void SetColors(std::optional<int> fore, std::optional<int> back);
+  // Sets the present colours (fore 0-31, back 0-15); at least one must be given. (The optional
+  // arguments here and below are taken by reference: one passed by value is built with two
+  // stores and read back with one wider load, a stall on every call of the progress screen.)
+  void SetColors(const std::optional<int>& fore, const std::optional<int>& back);
   // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
-  void PlaceCursor(std::optional<int> row, std::optional<int> col, std::optional<int> visible = {});
+  void PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
+                   const std::optional<int>& visible = {});
   // Writes the text at the cursor under the fit rule, then a line end if asked.
   void PutText(std::string_view text, bool line_end);
   // Writes the print form of the value (sign position, digits, one blank) as PutText does.
