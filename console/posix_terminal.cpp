@@ -322,20 +322,31 @@ class PlainOutput final : public ConsoleOutput {
     Flush();
     WaitForKeyOn(STDIN_FILENO, [] { g_repaint = 0; });
   }
+  // The bytes wait in a buffer of fixed size and go out when it cannot take more: one write per
+  // 64 KiB, however many small texts fill it.
   void WriteText(std::string_view bytes) override {
-    buffer_ += bytes;
-    if (buffer_.size() >= kPlainBufferBytes) Flush();
+    if (bytes.size() > buffer_.size() - fill_) {
+      Flush();
+      if (bytes.size() > buffer_.size()) {
+        WriteAll(STDOUT_FILENO, bytes);
+        return;
+      }
+    }
+    if (bytes.empty()) return;
+    std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
+    fill_ += bytes.size();
   }
   void LineEnd() override { WriteText("\r\n"); }
   void Bell() override {}
 
  private:
   void Flush() {
-    WriteAll(STDOUT_FILENO, buffer_);
-    buffer_.clear();
+    WriteAll(STDOUT_FILENO, std::string_view(buffer_.data(), fill_));
+    fill_ = 0;
   }
 
-  std::string buffer_;
+  std::array<char, kPlainBufferBytes> buffer_;
+  std::size_t fill_ = 0;
 };
 
 }  // namespace
