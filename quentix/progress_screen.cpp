@@ -118,11 +118,15 @@ void ProgressScreen::Draw(const WindowLayout& layout) {
 // Writes the value, then blanks over whatever the previous call's longer value left behind.
 void ProgressScreen::PutField(PaddedField field, int row, int col, std::string_view value) {
   std::size_t& previous = previous_lengths_[field];
-  field_text_.assign(value);
-  if (previous > value.size()) field_text_.append(previous - value.size(), ' ');
+  std::string_view written = value;
+  if (previous > value.size()) {
+    field_text_.assign(value);
+    field_text_.append(previous - value.size(), ' ');
+    written = field_text_;
+  }
   previous = value.size();
   console_.PlaceCursor(row, col);
-  console_.PutText(field_text_, true);
+  console_.PutText(written, true);
 }
 
 }  // namespace quentix
