@@ -42,6 +42,8 @@ struct ChannelRecord {
   bool data_left = false;
   // Input: a Ctrl-Z byte ended the data inside the block in the buffer.
   bool data_ends_with_block = false;
+  // Input: a line that ReadLineView could not show in the buffer, gathered here.
+  Text gathered;
 
   // Output: the old contents are still to be cut away at the first write-out.
   bool pending_truncation = false;

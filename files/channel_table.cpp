@@ -182,6 +182,15 @@ Text ChannelTable::ReadLine(int channel) {
 }
 
 void ChannelTable::ReadLine(int channel, Text& line) {
+  const std::string_view next = NextLine(channel, line);
+  if (next.data() != line.data()) line.assign(next);  // a gathered line is in `line` already
+}
+
+std::string_view ChannelTable::ReadLineView(int channel) {
+  return NextLine(channel, OpenRecord(channel).gathered);
+}
+
+std::string_view ChannelTable::NextLine(int channel, Text& storage) {
   ChannelRecord& record = OpenRecord(channel);
   if (record.mode != FileMode::kInput) RaiseFailure(FailureKind::kInputPastEndOfFile);
   if (!HasByte(record)) RaiseFailure(FailureKind::kInputPastEndOfFile);
@@ -190,12 +199,13 @@ void ChannelTable::ReadLine(int channel, Text& line) {
     const std::size_t stop = NextLineByte(record, record.position);
     if (stop + 1 < record.fill && record.buffer[stop] == kCarriageReturn &&
         record.buffer[stop + 1] == kLineFeed && record.looks_past_carriage_return) {
-      line.assign(record.buffer.data() + record.position, stop - record.position);
+      const std::string_view line(record.buffer.data() + record.position, stop - record.position);
       record.position = stop + 2;
-      return;
+      return line;
     }
-    line.clear();
-    GatherLine(record, line);
+    storage.clear();
+    GatherLine(record, storage);
+    return storage;
   } catch (const std::bad_alloc&) {
     RaiseFailure(FailureKind::kOutOfStringSpace);
   }

@@ -35,6 +35,10 @@ class ChannelTable {
   // The same into `line`, whose storage is reused (a reader of many lines allocates once).
   // `line` is left unchanged when there is no line; after any other failure it holds a part.
   void ReadLine(int channel, Text& line);
+  // The same line, with the same failures, as a view that stays valid only until the channel is
+  // next read, tested or closed: it shows the line where it stands in the channel's buffer when
+  // the whole line and its CR LF are there (nothing is copied), else the channel's own storage.
+  std::string_view ReadLineView(int channel);
   // True when no data is left to read on the input channel; consumes nothing.
   bool AtEndOfFile(int channel);
   // Puts one byte into an output channel's buffer, writing the buffer out first when full.
@@ -51,6 +55,8 @@ class ChannelTable {
  private:
   void OpenChannel(const Text& path, int channel, FileMode mode);
   ChannelRecord& OpenRecord(int channel);
+  // The next line of an input channel: a view of its buffer, or of `storage` where it was gathered.
+  std::string_view NextLine(int channel, Text& storage);
   bool AtEndOfFileSlow(int channel);
   void PutByteSlow(int channel, std::uint8_t byte);
   void PutBytesSlow(int channel, std::string_view bytes);

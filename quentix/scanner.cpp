@@ -47,8 +47,8 @@ Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text&
 }
 
 void Scanner::ScanStep() {
-  channels_.ReadLine(kCallerLogChannel, line_);
-  const std::string_view line = line_;
+  // A view of the line: taken apart at once, never kept past the next read.
+  const std::string_view line = channels_.ReadLineView(kCallerLogChannel);
   std::string_view head = Substring(line, 1, 19);
   std::string_view mark = Substring(line, 10, 1);
 
@@ -62,10 +62,11 @@ void Scanner::ScanStep() {
   // Made on every line; no line passes both tests, as column 10 of the marker is "u".
   if (TextEquals(head, kMinutesMarker)) {
     call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
-    // The line after it is the log-off line whatever it holds; it is put to neither test.
-    channels_.ReadLine(kCallerLogChannel, log_off_line_);
-    call_.date_off = Substring(log_off_line_, 1, 8);
-    call_.time_off = Substring(log_off_line_, 11, 5);
+    // The line after it is the log-off line whatever it holds; it is put to neither test. (The
+    // view of the minutes line may no longer be valid from here on.)
+    const std::string_view log_off_line = channels_.ReadLineView(kCallerLogChannel);
+    call_.date_off = Substring(log_off_line, 1, 8);
+    call_.time_off = Substring(log_off_line, 11, 5);
     screens_.ShowCall(call_);
     WriteBillRecord(channels_, call_);
   }

@@ -41,9 +41,6 @@ class Scanner {
   RunScreens& screens_;
   BillRecord call_;
   Text log_node_;
-  // The current line and the log-off line; their storage is kept from step to step.
-  Text line_;
-  Text log_off_line_;
 };
 
 }  // namespace quentix

@@ -18,18 +18,22 @@ using namespace std::string_literals;
 
 using ChannelTableTest = TempDirectoryTest;
 
-// Reads an input channel the way the run loop does: test for the end, then read a line. Every
-// other line is read into storage that still holds an earlier, longer line.
-std::vector<std::string> ReadAllLines(ChannelTable& channels, int channel) {
+// Reads an input channel the way the run loop does: test for the end, then read a line. The
+// three ways of reading take turns, starting with `first_way`: a new text (0), storage that
+// still holds an earlier, longer line (1), and a view (2).
+std::vector<std::string> ReadAllLines(ChannelTable& channels, int channel, std::size_t first_way = 0) {
   std::vector<std::string> lines;
   Text reused(600, '?');
   while (!channels.AtEndOfFile(channel)) {
     EXPECT_FALSE(channels.AtEndOfFile(channel));  // testing consumes nothing
-    if (lines.size() % 2 == 0) {
+    const std::size_t way = (lines.size() + first_way) % 3;
+    if (way == 0) {
       lines.push_back(channels.ReadLine(channel));
-    } else {
+    } else if (way == 1) {
       channels.ReadLine(channel, reused);
       lines.push_back(reused);
+    } else {
+      lines.emplace_back(channels.ReadLineView(channel));
     }
   }
   EXPECT_TRUE(channels.AtEndOfFile(channel));
@@ -37,6 +41,7 @@ std::vector<std::string> ReadAllLines(ChannelTable& channels, int channel) {
   reused = "kept";
   EXPECT_FAILURE(channels.ReadLine(channel, reused), FailureKind::kInputPastEndOfFile);
   EXPECT_EQ(reused, "kept");
+  EXPECT_FAILURE(channels.ReadLineView(channel), FailureKind::kInputPastEndOfFile);
   EXPECT_TRUE(channels.AtEndOfFile(channel));
   return lines;
 }
@@ -78,9 +83,11 @@ TEST_F(ChannelTableTest, SplitsLinesAlsoAcrossBlockBoundaries) {
         expected.insert(expected.begin(), first);
       }
       Write("in.txt", bytes);
-      channels_.OpenFile("in.txt", 1, FileMode::kInput);
-      EXPECT_EQ(ReadAllLines(channels_, 1), expected);
-      channels_.CloseAll();
+      for (std::size_t first_way = 0; first_way < 3; ++first_way) {
+        channels_.OpenFile("in.txt", 1, FileMode::kInput);
+        EXPECT_EQ(ReadAllLines(channels_, 1, first_way), expected);
+        channels_.CloseAll();
+      }
     }
   }
 }
