@@ -87,7 +87,8 @@ struct ExpectedScan {
   bool stopped = false;  // a stop signal ended the scan
 };
 
-// `stop_after`: a stop signal is pending from the poll after that many scan steps on.
+// `stop_after`: a stop signal is pending from the poll after that many scan steps on; it ends
+// the scan, or, when the log ended first, the run after its completion window.
 ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& node_phone,
                            std::size_t stop_after) {
   static const std::string kMinutesMarker = "      Minutes Used:";
@@ -107,7 +108,11 @@ ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& 
       scan.stopped = true;
       return scan;
     }
-    if (next == log.lines.size() && !log.failure) return scan;
+    if (next == log.lines.size() && !log.failure) {
+      // One more look once the completion window's key wait is over.
+      scan.stopped = steps + 1 == stop_after;
+      return scan;
+    }
     const std::string* line = read_line();
     if (line == nullptr) return scan;
     if (Columns(*line, 10, 1) == "(") {
@@ -172,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = 0;
   {
     quentix::files::ChannelTable channels(file_system);
-    // The run polls once before each scan step and once more before it ends.
+    // The run polls once before each scan step, once at the end of the log, and once after
+    // the completion window's key wait.
     std::size_t polls = 0;
     status = quentix::RunSequence("NODE1.CNF", channels, screens,
                                   [&] { return ++polls > stop_after ? kSigInt : 0; });
