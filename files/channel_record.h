@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,12 @@ struct ChannelRecord {
 
   // Output: the old contents are still to be cut away at the first write-out.
   bool pending_truncation = false;
-  // Output, after the cut: bytes that reached the file, and the length up to just after the
-  // last line feed among them (the end of the last whole record).
+  // Output, after the cut: bytes that reached the file, and the length up to the end of the
+  // last whole record among them.
   std::uint64_t stored = 0;
   std::uint64_t whole_records = 0;
+  // Output: the points of the buffer (0-512 bytes in) at which a record ends, as marked.
+  std::bitset<kBlockSize + 1> record_ends;
 };
 
 }  // namespace quentix::files

@@ -263,6 +263,12 @@ void ChannelTable::PutBytesSlow(int channel, std::string_view bytes) {
   }
 }
 
+void ChannelTable::MarkRecordEnd(int channel) {
+  ChannelRecord& record = OpenRecord(channel);
+  if (record.mode != FileMode::kOutput) RaiseFailure(FailureKind::kBadFileMode);
+  record.record_ends.set(record.fill);
+}
+
 std::optional<FailureKind> ChannelTable::WriteOut(ChannelRecord& record) {
   if (record.pending_truncation) {
     if (std::optional<FailureKind> failure = record.handle->Truncate(0)) return failure;
@@ -271,16 +277,17 @@ std::optional<FailureKind> ChannelTable::WriteOut(ChannelRecord& record) {
   if (record.fill == 0) return std::nullopt;
   const WriteResult result = record.handle->Write(record.buffer.data(), record.fill);
   record.fill = 0;
-  if (!record.regular) return result.failure;
-
-  // Keep track of where the last whole record ends, to cut back to it after a failure.
-  for (std::size_t i = result.stored; i > 0; --i) {
-    if (record.buffer[i - 1] == kLineFeed) {
+  // Keep track of where the last whole record that reached the file ends, to cut back to it
+  // after a failure.
+  for (std::size_t i = result.stored + 1; i-- > 0;) {
+    if (record.record_ends[i]) {
       record.whole_records = record.stored + i;
       break;
     }
   }
+  record.record_ends.reset();
   record.stored += result.stored;
+  if (!record.regular) return result.failure;
   if (result.failure) {
     // Only whole records stay in the file; the failure being raised is the one to report.
     static_cast<void>(record.handle->Truncate(record.whole_records));

@@ -45,6 +45,10 @@ class ChannelTable {
   void PutByte(int channel, std::uint8_t byte);
   // Puts the bytes in order, exactly as PutByte for each would, a buffer's room at a time.
   void PutBytes(int channel, std::string_view bytes);
+  // Marks that a whole record of an output channel ends after the bytes put so far. A failed
+  // write-out cuts an ordinary file back to the last marked end that reached it, so the file
+  // holds only whole records, whatever bytes they contain.
+  void MarkRecordEnd(int channel);
   // Closes every open channel, writing out pending output first and syncing ordinary files.
   // All channels are closed even when one fails; the first failure is raised afterwards.
   void CloseAll();

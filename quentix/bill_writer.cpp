@@ -40,6 +40,8 @@ void WriteBillRecord(files::ChannelTable& channels, const BillRecord& record) {
   put(kBetweenTexts);
   put(record.time_off);
   put(kRecordEnd);
+  // A text may hold line feeds of its own: only the writer knows where a record ends.
+  channels.MarkRecordEnd(kBillChannel);
 }
 
 }  // namespace quentix

@@ -9,7 +9,8 @@ namespace quentix {
 inline constexpr int kBillChannel = 3;
 
 // Puts one bill record on the bill channel, byte by byte: the text fields in double quotes with
-// their bytes unchanged, the minutes in bare decimal, a comma between fields, then CR LF.
+// their bytes unchanged, the minutes in bare decimal, a comma between fields, then CR LF; then
+// marks the record's end, so that a failed write-out leaves only whole records in the file.
 void WriteBillRecord(files::ChannelTable& channels, const BillRecord& record);
 
 }  // namespace quentix

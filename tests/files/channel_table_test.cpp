@@ -266,21 +266,26 @@ TEST(ChannelTableFakeTest, FailedWriteOutKeepsOnlyWholeRecordsAndClosesFirst) {
   ChannelTable channels(file_system);
   channels.OpenFile("bill", 3, FileMode::kOutput);
   const std::string record = std::string(58, 'r') + "\r\n";
-  // The second block fits only in part: the last record that reached the file is cut off.
-  EXPECT_FAILURE(PutText(channels, 3, std::string(17, 'x') + record + record + std::string(20, 'y') + record +
-                                         std::string(15 * 60, 'z')),
+  PutText(channels, 3, std::string(17, 'x') + record);
+  channels.MarkRecordEnd(3);
+  PutText(channels, 3, record);
+  channels.MarkRecordEnd(3);
+  PutText(channels, 3, std::string(20, 'y') + record);
+  channels.MarkRecordEnd(3);
+  // The second block fits only in part: the record that reached the file in part is cut off,
+  // also where a line feed of its own reached the file.
+  EXPECT_FAILURE(PutText(channels, 3, "a text with its own line feed\n" + std::string(15 * 60, 'z')),
                  FailureKind::kDiskFull);
   EXPECT_EQ(log.calls.back(), "close BILL");
   EXPECT_FALSE(channels.IsOpen(3));
   EXPECT_EQ(log.bytes.size(), 17u + 60 + 60 + 20 + 60);
   EXPECT_EQ(log.bytes.back(), '\n');
   EXPECT_FAILURE(channels.PutByte(3, 'x'), FailureKind::kBadFileNameOrNumber);
+  EXPECT_FAILURE(channels.MarkRecordEnd(3), FailureKind::kBadFileNameOrNumber);
 }
 
 TEST(ChannelTableFakeTest, PutBytesIsPutByteForEachByte) {
   const std::string record = std::string(58, 'r') + "\r\n";
-  std::string bytes = std::string(17, 'x');
-  for (int i = 0; i < 20; ++i) bytes += record;
   std::vector<std::string> calls[2];
   std::string stored[2];
   for (int way = 0; way < 2; ++way) {
@@ -291,11 +296,21 @@ TEST(ChannelTableFakeTest, PutBytesIsPutByteForEachByte) {
     channels.OpenFile("bill", 3, FileMode::kOutput);
     channels.PutBytes(3, "");
     channels.PutBytes(3, std::string(kBlockSize - 1, 'a'));  // a nearly full buffer first
-    if (way == 0) {
-      EXPECT_FAILURE(PutText(channels, 3, bytes), FailureKind::kDiskFull);
-    } else {
-      EXPECT_FAILURE(channels.PutBytes(3, bytes), FailureKind::kDiskFull);
-    }
+    const auto put = [&](const std::string& bytes) {
+      if (way == 0) {
+        PutText(channels, 3, bytes);
+      } else {
+        channels.PutBytes(3, bytes);
+      }
+    };
+    const auto put_records = [&] {
+      put(std::string(17, 'x'));
+      for (int i = 0; i < 20; ++i) {
+        put(record);
+        channels.MarkRecordEnd(3);
+      }
+    };
+    EXPECT_FAILURE(put_records(), FailureKind::kDiskFull);
     EXPECT_FALSE(channels.IsOpen(3));
     calls[way] = log.calls;
     stored[way] = log.bytes;

@@ -221,7 +221,10 @@ TEST_F(PosixFileSystemTest, FailedWriteLeavesOnlyWholeRecordsOnDisk) {
     ChannelTable channels(file_system_);
     channels.OpenFile("bill.dat", 3, FileMode::kOutput);
     try {
-      for (int i = 0; i < 30; ++i) PutText(channels, 3, record);
+      for (int i = 0; i < 30; ++i) {
+        PutText(channels, 3, record);
+        channels.MarkRecordEnd(3);
+      }
     } catch (const Failure& failure) {
       return channels.IsOpen(3) ? 101 : failure.code();
     }
