@@ -397,6 +397,7 @@ std::unique_ptr<ConsoleOutput> MakeProcessOutput() {
 
 TerminalSession::TerminalSession() {
   InstallSignalHandlers();
+  shows_screen_ = isatty(STDOUT_FILENO) == 1;
   output_ = MakeProcessOutput();
 }
 

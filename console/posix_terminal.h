@@ -35,9 +35,12 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   ConsoleOutput& output() { return *output_; }
+  // Whether the screen is shown in a terminal (standard output is one), not redirected.
+  bool shows_screen() const { return shows_screen_; }
 
  private:
   std::unique_ptr<ConsoleOutput> output_;
+  bool shows_screen_ = false;
 };
 
 }  // namespace quentix::console

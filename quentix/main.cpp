@@ -1,3 +1,4 @@
+#include <chrono>
 #include <span>
 
 #include "console/console.h"
@@ -9,6 +10,7 @@
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
 #include "window/direct_video.h"
+#include "window/frame_sleep.h"
 #include "window/paced_display_clock.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +18,11 @@ int main(int argc, char** argv) {
   quentix::console::TerminalSession session;
   quentix::console::TextScreen screen;
   quentix::console::Console console(screen, session.output());
-  quentix::window::PacedDisplayClock clock(console);
+  // Windows grow at the hardware's pace only where someone sees them: not in redirected output.
+  quentix::window::PacedDisplayClock clock(
+      console, session.shows_screen() ? quentix::window::PacedDisplayClock::Sleeper(
+                                            quentix::window::SleepFor)
+                                      : [](std::chrono::nanoseconds) {});
   quentix::window::DirectVideo video(screen, clock);
   quentix::ConsoleScreens screens(console, video);
   quentix::files::PosixFileSystem file_system;

@@ -116,7 +116,7 @@ TEST(InjectionTest, LogControlBytesNeverReachTheTerminalAndNamesShowAsGlyphs) {
                 static_cast<std::uint32_t>(want))
           << "column " << 21 + k << " for byte " << int(static_cast<unsigned char>(shown[k]));
     }
-    session.SendKeys("x");
+    ASSERT_TRUE(session.PressKeyInKeyWait("x", 30s));
     ASSERT_TRUE(session.WaitForExit(30s));
     EXPECT_EQ(session.exit_code(), 0);
     EXPECT_TRUE(session.cursor().visible);

@@ -50,7 +50,7 @@ class LongRunTest : public ::testing::Test {
     const auto start = Clock::now();
     EXPECT_TRUE(session.WaitForText("Operation completed", 300s));
     const auto scan = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-    session.SendKeys("x");
+    EXPECT_TRUE(session.PressKeyInKeyWait("x", 60s));
     EXPECT_TRUE(session.WaitForExit(60s));
     EXPECT_EQ(session.exit_code(), 0);
     full_bill_ = ReadBytes(dir_.path() / "BILL.DAT");

@@ -249,6 +249,22 @@ PtyCell PtySession::pen() const {
   return pen;
 }
 
+bool PtySession::PressKeyInKeyWait(std::string_view key, std::chrono::milliseconds timeout) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto in_wait = [this] { return exited() || !mode().canonical; };
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!WaitFor(in_wait, left)) return false;
+    if (exited()) return true;
+    SendKeys(key);
+    // The wait is over when line mode is back or the program has ended.
+    if (WaitFor([this] { return exited() || mode().canonical; }, 2s)) return true;
+  }
+  return false;
+}
+
 PtyMode PtySession::mode() const {
   termios mode{};
   if (tcgetattr(state_->master, &mode) != 0) throw std::runtime_error("PtySession: no mode");

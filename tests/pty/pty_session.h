@@ -75,6 +75,10 @@ class PtySession {
 
   // Types bytes at the terminal, as a user's keys would.
   void SendKeys(std::string_view bytes);
+  // Types `key` once the program waits for a key (line mode off) and waits for the wait to end.
+  // A key that lands in the instant before the wait has counted its type-ahead is type-ahead
+  // itself and rightly does not end the wait; then the key is typed again. False on timeout.
+  bool PressKeyInKeyWait(std::string_view key, std::chrono::milliseconds timeout);
   // Sends a signal to the program.
   void Signal(int sig);
   // Changes the terminal's size; the program receives SIGWINCH.

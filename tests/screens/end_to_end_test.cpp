@@ -95,7 +95,7 @@ TEST(EndToEndTest, ExampleRunShowsTheCompletionWindowAndLeavesTheKey) {
   EXPECT_TRUE(TerminalShows(session, golden.screen()));
   EXPECT_FALSE(session.cursor().visible);
 
-  session.SendKeys("x");
+  ASSERT_TRUE(session.PressKeyInKeyWait("x", 30s));
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_EQ(dir.ReadFile("status"), "0\n");
   EXPECT_EQ(dir.ReadFile("key"), "x");
