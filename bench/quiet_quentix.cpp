@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   quentix::files::PosixFileSystem file_system;
-  quentix::files::ChannelTable channels(file_system);
+  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreads::kForOrdinaryFiles);
   quentix::QuietScreens screens;
   const quentix::Text tail = quentix::files::CommandTail(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));

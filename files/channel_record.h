@@ -1,21 +1,17 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "files/block_store.h"
+#include "files/channel_record_sizes.h"
 #include "files/file_system.h"
 #include "files/text.h"
 
 namespace quentix::files {
-
-// The size of a channel's buffer: the host is asked for, or given, data once per block.
-inline constexpr std::size_t kBlockSize = 512;
-// How many bytes a line scan may read past its stopping point.
-inline constexpr std::size_t kScanWidth = 16;
 
 // What the layer holds for one open channel.
 struct ChannelRecord {
@@ -29,6 +25,9 @@ struct ChannelRecord {
   bool looks_past_carriage_return = true;
   // An ordinary disk file: cut at the first write-out, cut back after a failed one, synced.
   bool regular = false;
+  // Output: where the buffer goes at each write-out. Declared after the handle it writes to,
+  // so it is destroyed first.
+  std::unique_ptr<BlockStore> store;
   std::optional<FileIdentity> identity;
 
   // The buffer holds `fill` bytes; `position` is the next one to deliver (input). Stepping
@@ -46,14 +45,8 @@ struct ChannelRecord {
   // Input: a line that ReadLineView could not show in the buffer, gathered here.
   Text gathered;
 
-  // Output: the old contents are still to be cut away at the first write-out.
-  bool pending_truncation = false;
-  // Output, after the cut: bytes that reached the file, and the length up to the end of the
-  // last whole record among them.
-  std::uint64_t stored = 0;
-  std::uint64_t whole_records = 0;
-  // Output: the points of the buffer (0-512 bytes in) at which a record ends, as marked.
-  std::bitset<kBlockSize + 1> record_ends;
+  // Output: the points of the buffer at which a record ends, as marked.
+  RecordEnds record_ends;
 };
 
 }  // namespace quentix::files

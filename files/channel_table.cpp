@@ -10,6 +10,8 @@
 
 #include "files/device_name.h"
 #include "files/path_folding.h"
+#include "files/read_ahead_file.h"
+#include "files/write_behind_store.h"
 
 namespace quentix::files {
 namespace {
@@ -120,7 +122,8 @@ void GatherLine(ChannelRecord& record, Text& line) {
 
 }  // namespace
 
-ChannelTable::ChannelTable(FileSystem& file_system) : file_system_(file_system) {}
+ChannelTable::ChannelTable(FileSystem& file_system, HelperThreads helpers)
+    : file_system_(file_system), helpers_(helpers) {}
 
 ChannelTable::~ChannelTable() {
   try {
@@ -170,8 +173,16 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
   record->looks_past_carriage_return = !device || *device == DeviceName::kPipe;
   record->regular = !device && record->handle->IsRegularFile();
   record->identity = record->handle->Identity();
+  if (helpers_ == HelperThreads::kForOrdinaryFiles && record->regular && mode == FileMode::kInput) {
+    record->handle = std::make_unique<ReadAheadFile>(std::move(record->handle));
+  }
   record->data_left = mode == FileMode::kInput;
-  record->pending_truncation = mode == FileMode::kOutput && record->regular;
+  if (mode == FileMode::kOutput) {
+    record->store = MakeDirectStore(*record->handle, record->regular);
+    if (helpers_ == HelperThreads::kForOrdinaryFiles && record->regular) {
+      record->store = std::make_unique<WriteBehindStore>(std::move(record->store));
+    }
+  }
   records_[Slot(channel)] = std::move(record);
 }
 
@@ -227,7 +238,7 @@ void ChannelTable::CloseAll() {
     std::unique_ptr<ChannelRecord> record = std::move(slot);
     if (record->mode != FileMode::kOutput) continue;
     std::optional<FailureKind> failure = WriteOut(*record);
-    if (!failure && record->regular) failure = record->handle->Sync();
+    if (!failure) failure = record->store->Finish();
     if (failure && !first_failure) first_failure = failure;
   }
   if (first_failure) RaiseFailure(*first_failure);
@@ -270,29 +281,10 @@ void ChannelTable::MarkRecordEnd(int channel) {
 }
 
 std::optional<FailureKind> ChannelTable::WriteOut(ChannelRecord& record) {
-  if (record.pending_truncation) {
-    if (std::optional<FailureKind> failure = record.handle->Truncate(0)) return failure;
-    record.pending_truncation = false;
-  }
-  if (record.fill == 0) return std::nullopt;
-  const WriteResult result = record.handle->Write(record.buffer.data(), record.fill);
+  const std::optional<FailureKind> failure = record.store->Store(record.buffer.data(), record.fill, record.record_ends);
   record.fill = 0;
-  // Keep track of where the last whole record that reached the file ends, to cut back to it
-  // after a failure.
-  for (std::size_t i = result.stored + 1; i-- > 0;) {
-    if (record.record_ends[i]) {
-      record.whole_records = record.stored + i;
-      break;
-    }
-  }
   record.record_ends.reset();
-  record.stored += result.stored;
-  if (!record.regular) return result.failure;
-  if (result.failure) {
-    // Only whole records stay in the file; the failure being raised is the one to report.
-    static_cast<void>(record.handle->Truncate(record.whole_records));
-  }
-  return result.failure;
+  return failure;
 }
 
 void ChannelTable::CloseAfterFailure(int channel, FailureKind kind) {

@@ -20,10 +20,15 @@ inline constexpr int kLastChannel = 255;
 // The longest line ReadLine delivers; a longer one is "Illegal function call".
 inline constexpr std::size_t kMaxLineLength = 32766;
 
+// Whether ordinary files are read ahead and written behind on helper threads, so that the
+// host's reads and writes go on beside the program's own work. The channels behave the same
+// either way; only a failure of a write may be raised a few blocks later than without them.
+enum class HelperThreads { kNone, kForOrdinaryFiles };
+
 // The numbered channels 1-255 of the sequential file layer, each with its 512-byte buffer.
 class ChannelTable {
  public:
-  explicit ChannelTable(FileSystem& file_system);
+  explicit ChannelTable(FileSystem& file_system, HelperThreads helpers = HelperThreads::kNone);
   ~ChannelTable();  // Closes every open channel as CloseAll does; never raises.
   ChannelTable(const ChannelTable&) = delete;
   ChannelTable& operator=(const ChannelTable&) = delete;
@@ -70,6 +75,7 @@ class ChannelTable {
   [[noreturn]] void CloseAfterFailure(int channel, FailureKind kind);
 
   FileSystem& file_system_;
+  HelperThreads helpers_;
   std::array<std::unique_ptr<ChannelRecord>, kLastChannel + 1> records_;
 };
 

@@ -34,6 +34,10 @@ class HostFile {
 
   // Reads up to `size` bytes; 0 means the data has ended. Raises the failure of a refused read.
   virtual std::size_t Read(char* bytes, std::size_t size) = 0;
+  // Reads up to `size` bytes from `offset` of an ordinary file, leaving the file's position
+  // alone; 0 means the data ends there. Raises the failure of a refused read. Safe to call
+  // from several threads at once.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) = 0;
   // Writes the block, retrying short writes until it is stored or the host refuses.
   virtual WriteResult Write(const char* bytes, std::size_t size) = 0;
   // Cuts or extends the file to `length` bytes.

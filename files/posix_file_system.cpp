@@ -83,6 +83,15 @@ class PosixHostFile final : public HostFile {
     }
   }
 
+  std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) override {
+    for (;;) {
+      const ssize_t count = pread(descriptor_.get(), bytes, size, static_cast<off_t>(offset));
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno == EINTR) continue;
+      RaiseFailure(FailureKind::kPathFileAccessError);
+    }
+  }
+
   WriteResult Write(const char* bytes, std::size_t size) override {
     WriteResult result;
     while (result.stored < size) {

@@ -200,6 +200,7 @@ class FakeHostFile final : public HostFile {
   FakeHostFile(std::string name, bool regular, FakeLog& log) : name_(std::move(name)), regular_(regular), log_(log) {}
   ~FakeHostFile() override { log_.calls.push_back("close " + name_); }
   std::size_t Read(char*, std::size_t) override { return 0; }
+  std::size_t ReadAt(std::uint64_t, char*, std::size_t) override { return 0; }
   WriteResult Write(const char* bytes, std::size_t size) override {
     log_.calls.push_back("write " + name_ + " " + std::to_string(size));
     std::size_t room = log_.store_limit ? *log_.store_limit - log_.bytes.size() : size;

@@ -144,6 +144,16 @@ class MemoryFileSystem final : public files::FileSystem {
       return count;
     }
 
+    std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) override {
+      const std::string& data = file_ ? file_->bytes : *device_;
+      if (offset >= data.size()) return 0;
+      const std::size_t start = static_cast<std::size_t>(offset);
+      const std::size_t count =
+          std::min({size, data.size() - start, std::max<std::size_t>(owner_.read_chunk, 1)});
+      std::copy_n(data.data() + start, count, bytes);
+      return count;
+    }
+
     files::WriteResult Write(const char* bytes, std::size_t size) override {
       if (!file_) {
         device_->append(bytes, size);  // a device takes everything

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace quentix::files {
+
+// Starts a thread that does file work beside the program's own. It takes no signals: they stay
+// with the main thread, which is the one that waits for keys and acts on a stop. Answers an
+// empty (not joinable) thread when the host cannot start one; the caller then does the work
+// itself.
+std::thread StartHelperThread(std::function<void()> body);
+
+}  // namespace quentix::files

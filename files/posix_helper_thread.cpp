@@ -1,0 +1,27 @@
+#include <pthread.h>
+#include <signal.h>
+
+#include <system_error>
+#include <utility>
+
+#include "files/helper_thread.h"
+
+namespace quentix::files {
+
+std::thread StartHelperThread(std::function<void()> body) {
+  // A new thread inherits the signal mask of the one that starts it.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  std::thread thread;
+  try {
+    thread = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    // No thread to be had (a process or memory limit): the work is done without one.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
+}
+
+}  // namespace quentix::files

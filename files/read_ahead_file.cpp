@@ -1,0 +1,147 @@
+#include "files/read_ahead_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "files/helper_thread.h"
+
+namespace quentix::files {
+namespace {
+
+constexpr int kSpins = 400;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
+
+ReadAheadFile::ReadAheadFile(std::unique_ptr<HostFile> file) : file_(std::move(file)) {}
+
+ReadAheadFile::~ReadAheadFile() { StopReaders(); }
+
+std::size_t ReadAheadFile::Read(char* bytes, std::size_t size) {
+  if (!direct_only_ && readers_.empty() && ++direct_reads_ > kDirectReads) StartReaders();
+  if (readers_.empty()) {
+    const std::size_t count = file_->ReadAt(offset_, bytes, size);
+    offset_ += count;
+    return count;
+  }
+
+  Slot& slot = AwaitBlock(next_block_);
+  if (slot.failure) {
+    const FailureKind failure = *slot.failure;
+    StopReaders();
+    RaiseFailure(failure);
+  }
+  const std::size_t count = std::min(size, slot.count - delivered_);
+  std::memcpy(bytes, slot.bytes.data() + delivered_, count);
+  delivered_ += count;
+  offset_ += count;
+  if (delivered_ < slot.count) return count;
+  const bool short_block = slot.count < kBlockSize;
+  delivered_ = 0;
+  ++next_block_;
+  if (short_block) {
+    // The data ended here when the block was read; whatever comes after is read directly.
+    StopReaders();
+    if (count == 0) return Read(bytes, size);
+  } else if (next_block_ % kFreeBatch == 0) {
+    FreeUpTo(next_block_, /*before_waiting=*/false);
+  }
+  return count;
+}
+
+void ReadAheadFile::StartReaders() {
+  shared_ = std::make_unique<Shared>();
+  base_ = offset_;
+  next_block_ = 0;
+  delivered_ = 0;
+  woken_at_ = 0;
+  for (int reader = 0; reader < kReaders; ++reader) {
+    std::thread thread = StartHelperThread([this, reader] { ReadBlocks(static_cast<std::uint64_t>(reader)); });
+    if (!thread.joinable()) break;
+    readers_.push_back(std::move(thread));
+  }
+  if (readers_.size() < static_cast<std::size_t>(kReaders)) StopReaders();  // reading ahead needs every reader
+}
+
+void ReadAheadFile::StopReaders() {
+  direct_only_ = true;
+  if (readers_.empty()) return;
+  shared_->stop.store(true);
+  Wake(shared_->reader_wake);
+  for (std::thread& reader : readers_) reader.join();
+  readers_.clear();
+}
+
+void ReadAheadFile::ReadBlocks(std::uint64_t first) {
+  Shared& shared = *shared_;
+  for (std::uint64_t block = first;; block += kReaders) {
+    // Wait for the block's slot to be free: spinning first, then asleep until a batch is.
+    const auto free = [&](std::uint64_t room) {
+      return shared.stop.load() || block + room <= shared.freed.load() + kSlots;
+    };
+    for (int spin = 0; spin < kSpins && !free(1); ++spin) Pause();
+    if (!free(1)) {
+      std::unique_lock<std::mutex> lock(shared.mutex);
+      shared.readers_asleep.fetch_add(1);
+      if (!free(1)) shared.reader_wake.wait(lock, [&] { return free(kWakeRoom); });
+      shared.readers_asleep.fetch_sub(1);
+    }
+    if (shared.stop.load()) return;
+
+    Slot& slot = shared.slots[block % kSlots];
+    slot.failure.reset();
+    try {
+      slot.count = file_->ReadAt(base_ + block * kBlockSize, slot.bytes.data(), kBlockSize);
+    } catch (const Failure& failure) {
+      // Carried over to the channel's thread, which raises it when it gets this far.
+      slot.count = 0;
+      slot.failure = failure.kind();
+    }
+    const bool last = slot.count < kBlockSize;
+    slot.filled.store(block + 1);
+    if (shared.channel_asleep.load()) Wake(shared.channel_wake);
+    if (last) return;  // the blocks after a short one are never delivered
+  }
+}
+
+ReadAheadFile::Slot& ReadAheadFile::AwaitBlock(std::uint64_t block) {
+  Shared& shared = *shared_;
+  Slot& slot = shared.slots[block % kSlots];
+  const auto ready = [&] { return slot.filled.load() == block + 1; };
+  if (ready()) return slot;
+  // The readers may be waiting for the slots used so far.
+  FreeUpTo(block, /*before_waiting=*/true);
+  for (int spin = 0; spin < kSpins && !ready(); ++spin) Pause();
+  if (!ready()) {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    shared.channel_asleep.store(true);
+    shared.channel_wake.wait(lock, ready);
+    shared.channel_asleep.store(false);
+  }
+  return slot;
+}
+
+void ReadAheadFile::FreeUpTo(std::uint64_t block, bool before_waiting) {
+  Shared& shared = *shared_;
+  shared.freed.store(block);
+  // A sleeping reader waits for a batch of free slots: it is woken once per batch freed, and
+  // always before the channel itself waits, since the block it waits for may be that reader's.
+  if (shared.readers_asleep.load() == 0) return;
+  if (!before_waiting && block - woken_at_ < kWakeRoom) return;
+  woken_at_ = block;
+  Wake(shared.reader_wake);
+}
+
+void ReadAheadFile::Wake(std::condition_variable& wake) {
+  // Taking the lock puts the wake after a sleeper's last look or into its wait, never between.
+  { const std::lock_guard<std::mutex> lock(shared_->mutex); }
+  wake.notify_all();
+}
+
+}  // namespace quentix::files
