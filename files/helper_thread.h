@@ -11,4 +11,8 @@ namespace quentix::files {
 // itself.
 std::thread StartHelperThread(std::function<void()> body);
 
+// True when the process may run on processors enough (four or more) for helper threads to
+// work beside it; with fewer they would only take turns with the program's own work.
+bool HelperThreadsPay();
+
 }  // namespace quentix::files

@@ -1,4 +1,5 @@
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <system_error>
@@ -22,6 +23,14 @@ std::thread StartHelperThread(std::function<void()> body) {
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return thread;
+}
+
+bool HelperThreadsPay() {
+  constexpr int kProcessorsNeeded = 4;
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  if (sched_getaffinity(0, sizeof processors, &processors) != 0) return false;
+  return CPU_COUNT(&processors) >= kProcessorsNeeded;
 }
 
 }  // namespace quentix::files

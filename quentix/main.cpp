@@ -6,6 +6,7 @@
 #include "console/text_screen.h"
 #include "files/channel_table.h"
 #include "files/command_tail.h"
+#include "files/helper_thread.h"
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
   quentix::window::DirectVideo video(screen, clock);
   quentix::ConsoleScreens screens(console, video);
   quentix::files::PosixFileSystem file_system;
-  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreads::kForOrdinaryFiles);
+  // The log is read ahead and the bill written behind on helper threads where processors allow.
+  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsPay()
+                                                         ? quentix::files::HelperThreads::kForOrdinaryFiles
+                                                         : quentix::files::HelperThreads::kNone);
   const quentix::Text tail = quentix::files::CommandTail(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
   return quentix::RunSequence(tail, channels, screens, quentix::console::PendingStopSignal);
