@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "files/failure.h"
 
@@ -166,6 +170,20 @@ std::size_t Console::PutGlyphRun(std::string_view text) {
   const Attribute attr = attr_;
   Cell* const cells = &screen_.At(row_, col_);
   std::size_t taken = 0;
+#if defined(__SSE2__)
+  // Sixteen glyphs at a time while none of them is a code below 32: each byte paired with the
+  // attribute is exactly the cells' layout in memory.
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  const __m128i high_bits = _mm_set1_epi8(static_cast<char>(0xE0));
+  for (; taken + 16 <= end; taken += 16) {
+    const __m128i glyphs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + taken));
+    const __m128i below_32 = _mm_cmpeq_epi8(_mm_and_si128(glyphs, high_bits), _mm_setzero_si128());
+    if (_mm_movemask_epi8(below_32) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + taken), _mm_unpacklo_epi8(glyphs, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + taken + 8), _mm_unpackhi_epi8(glyphs, attrs));
+  }
+#endif
   while (taken < end && !IsActedUpon(static_cast<std::uint8_t>(bytes[taken]))) {
     cells[taken] = Cell{static_cast<std::uint8_t>(bytes[taken]), attr};
     ++taken;

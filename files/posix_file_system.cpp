@@ -98,6 +98,7 @@ class PosixHostFile final : public HostFile {
       const ssize_t count = write(descriptor_.get(), bytes + result.stored, size - result.stored);
       if (count > 0) {
         result.stored += static_cast<std::size_t>(count);
+        written_to_ += static_cast<std::uint64_t>(count);
       } else if (count == 0) {
         result.failure = FailureKind::kDiskFull;
         break;
@@ -110,6 +111,7 @@ class PosixHostFile final : public HostFile {
         break;
       }
     }
+    StartWriteback();
     return result;
   }
 
@@ -119,6 +121,8 @@ class PosixHostFile final : public HostFile {
     }
     // Later writes go on from the new end.
     if (lseek(descriptor_.get(), static_cast<off_t>(length), SEEK_SET) < 0) return WriteFailure(errno);
+    written_to_ = length;
+    writeback_from_ = length;
     return std::nullopt;
   }
 
@@ -135,7 +139,23 @@ class PosixHostFile final : public HostFile {
   std::optional<FileIdentity> Identity() const override { return identity_; }
 
  private:
+  // Every few megabytes of an ordinary file, the host is asked to start writing them to the
+  // disk, so that the sync at the close waits only for the last few, not for the whole file.
+  // Only a hint: its refusal is no failure, and nothing is durable before the sync.
+  void StartWriteback() {
+    constexpr std::uint64_t kWritebackBytes = 4 << 20;
+    if (!regular_ || written_to_ < writeback_from_ + kWritebackBytes) return;
+#if defined(__linux__)
+    static_cast<void>(sync_file_range(descriptor_.get(), static_cast<off_t>(writeback_from_),
+                                      static_cast<off_t>(written_to_ - writeback_from_), SYNC_FILE_RANGE_WRITE));
+#endif
+    writeback_from_ = written_to_;
+  }
+
   Descriptor descriptor_;
+  // Output: where the next write lands, and where the part not yet sent to the disk begins.
+  std::uint64_t written_to_ = 0;
+  std::uint64_t writeback_from_ = 0;
   bool regular_ = false;
   std::optional<FileIdentity> identity_;
 };
