@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/posix_stream_writer.h"
+#include "console/posix_write_all.h"
 #include "console/presenter.h"
 
 namespace quentix::console {
@@ -26,7 +28,6 @@ constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr long kFrameNanoseconds = 16'000'000;  // about 60 frames a second
 constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
-constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 
 // State shared with the signal handlers.
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -110,22 +111,6 @@ long NowNanoseconds() {
 
 // Writes all bytes, riding out interruptions and a non-blocking descriptor. A lost output
 // (closed pipe, hung-up terminal) drops the bytes: the run itself goes on.
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      if (poll(&out, 1, -1) < 0 && errno != EINTR) return;
-    } else {
-      return;
-    }
-  }
-}
-
 // Writes with the stop signals held back, so an escape sequence is never cut in two.
 void WriteFrame(int fd, std::string_view bytes) {
   sigset_t block;
@@ -311,42 +296,22 @@ class TerminalOutput final : public ConsoleOutput {
   bool echo_off_ = false;
 };
 
-// Standard output is no terminal: the texts' raw bytes and CR LF line ends, nothing else.
+// Standard output is no terminal: the texts' raw bytes and CR LF line ends, nothing else,
+// written a 64 KiB buffer at a time however many small texts fill it.
 class PlainOutput final : public ConsoleOutput {
  public:
-  ~PlainOutput() override { Flush(); }
-
   void Refresh(const TextScreen&, const CursorState&) override {}
-  void Present(const TextScreen&, const CursorState&) override { Flush(); }
+  void Present(const TextScreen&, const CursorState&) override { stream_.Flush(); }
   void WaitForKey() override {
-    Flush();
+    stream_.Flush();
     WaitForKeyOn(STDIN_FILENO, [] { g_repaint = 0; });
   }
-  // The bytes wait in a buffer of fixed size and go out when it cannot take more: one write per
-  // 64 KiB, however many small texts fill it.
-  void WriteText(std::string_view bytes) override {
-    if (bytes.size() > buffer_.size() - fill_) {
-      Flush();
-      if (bytes.size() > buffer_.size()) {
-        WriteAll(STDOUT_FILENO, bytes);
-        return;
-      }
-    }
-    if (bytes.empty()) return;
-    std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
-    fill_ += bytes.size();
-  }
-  void LineEnd() override { WriteText("\r\n"); }
+  void WriteText(std::string_view bytes) override { stream_.Write(bytes); }
+  void LineEnd() override { stream_.Write("\r\n"); }
   void Bell() override {}
 
  private:
-  void Flush() {
-    WriteAll(STDOUT_FILENO, std::string_view(buffer_.data(), fill_));
-    fill_ = 0;
-  }
-
-  std::array<char, kPlainBufferBytes> buffer_;
-  std::size_t fill_ = 0;
+  StreamWriter stream_{STDOUT_FILENO};
 };
 
 }  // namespace
