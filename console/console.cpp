@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,7 +39,8 @@ void RequireRange(const std::optional<int>& value, int low, int high) {
 
 }  // namespace
 
-Console::Console(TextScreen& screen, ConsoleOutput& output) : screen_(screen), output_(output) {}
+Console::Console(TextScreen& screen, ConsoleOutput& output)
+    : screen_(screen), output_(output), takes_refreshes_(output.TakesRefreshes()) {}
 
 Console::~Console() {
   try {
@@ -55,7 +57,7 @@ void Console::ClearScreen() {
   row_ = 1;
   col_ = 1;
   output_.ScreenCleared(attr_);
-  output_.Refresh(screen_, cursor());
+  if (takes_refreshes_) output_.Refresh(screen_, cursor());
 }
 
 void Console::SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
@@ -75,7 +77,7 @@ void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int
   if (row) row_ = *row;
   if (col) col_ = *col;
   if (visible) visible_ = *visible == 1;
-  output_.Refresh(screen_, cursor());
+  if (takes_refreshes_) output_.Refresh(screen_, cursor());
 }
 
 void Console::PutText(std::string_view text, bool line_end) {
@@ -95,7 +97,7 @@ void Console::PutText(std::string_view text, bool line_end) {
     output_.LineEnd();
     NewLine();
   }
-  output_.Refresh(screen_, cursor());
+  if (takes_refreshes_) output_.Refresh(screen_, cursor());
 }
 
 void Console::PutNumber(std::int16_t value, bool line_end) { PutText(NumberForm(value), line_end); }
@@ -171,17 +173,36 @@ std::size_t Console::PutGlyphRun(std::string_view text) {
   Cell* const cells = &screen_.At(row_, col_);
   std::size_t taken = 0;
 #if defined(__SSE2__)
-  // Sixteen glyphs at a time while none of them is a code below 32: each byte paired with the
-  // attribute is exactly the cells' layout in memory.
+  // Sixteen, then eight, then four glyphs at a time while none of them is a code below 32:
+  // each byte paired with the attribute is exactly the cells' layout in memory. The loads read
+  // only bytes of the text.
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0 && offsetof(Cell, attr) == 1);
   const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
   const __m128i high_bits = _mm_set1_epi8(static_cast<char>(0xE0));
+  const auto below_32 = [&](__m128i glyphs) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(glyphs, high_bits), _mm_setzero_si128()));
+  };
   for (; taken + 16 <= end; taken += 16) {
     const __m128i glyphs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + taken));
-    const __m128i below_32 = _mm_cmpeq_epi8(_mm_and_si128(glyphs, high_bits), _mm_setzero_si128());
-    if (_mm_movemask_epi8(below_32) != 0) break;
+    if (below_32(glyphs) != 0) break;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + taken), _mm_unpacklo_epi8(glyphs, attrs));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + taken + 8), _mm_unpackhi_epi8(glyphs, attrs));
+  }
+  if (taken + 8 <= end) {
+    const __m128i glyphs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + taken));
+    if ((below_32(glyphs) & 0xFF) == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + taken), _mm_unpacklo_epi8(glyphs, attrs));
+      taken += 8;
+    }
+  }
+  if (taken + 4 <= end) {
+    std::int32_t four;
+    std::memcpy(&four, bytes + taken, sizeof four);
+    const __m128i glyphs = _mm_cvtsi32_si128(four);
+    if ((below_32(glyphs) & 0xF) == 0) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(cells + taken), _mm_unpacklo_epi8(glyphs, attrs));
+      taken += 4;
+    }
   }
 #endif
   while (taken < end && !IsActedUpon(static_cast<std::uint8_t>(bytes[taken]))) {

@@ -65,6 +65,7 @@ class Console {
 
   TextScreen& screen_;
   ConsoleOutput& output_;
+  const bool takes_refreshes_;
   int row_ = 1;
   int col_ = 1;
   bool visible_ = false;

@@ -22,6 +22,9 @@ class ConsoleOutput {
   virtual ~ConsoleOutput() = default;
   // The screen or cursor changed; the output may bring its display up to date (rate-limited).
   virtual void Refresh(const TextScreen& screen, const CursorState& cursor) = 0;
+  // False for an output that shows no frames until Present: the console then spares the
+  // Refresh calls, one or two for every text it writes.
+  virtual bool TakesRefreshes() const { return true; }
   // Brings the display fully up to date now: before any wait and at exit.
   virtual void Present(const TextScreen& screen, const CursorState& cursor) = 0;
   // Waits for the next key press without reading it.

@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/posix_stream_writer.h"
 #include "console/posix_write_all.h"
 #include "console/presenter.h"
 
@@ -28,6 +27,7 @@ constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr long kFrameNanoseconds = 16'000'000;  // about 60 frames a second
 constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
+constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 
 // State shared with the signal handlers.
 volatile std::sig_atomic_t g_stop_signal = 0;
@@ -296,22 +296,46 @@ class TerminalOutput final : public ConsoleOutput {
   bool echo_off_ = false;
 };
 
-// Standard output is no terminal: the texts' raw bytes and CR LF line ends, nothing else,
-// written a 64 KiB buffer at a time however many small texts fill it.
+// Standard output is no terminal: the texts' raw bytes and CR LF line ends, nothing else.
 class PlainOutput final : public ConsoleOutput {
  public:
+  ~PlainOutput() override { Flush(); }
+
   void Refresh(const TextScreen&, const CursorState&) override {}
-  void Present(const TextScreen&, const CursorState&) override { stream_.Flush(); }
+  bool TakesRefreshes() const override { return false; }
+  void Present(const TextScreen&, const CursorState&) override { Flush(); }
   void WaitForKey() override {
-    stream_.Flush();
+    Flush();
     WaitForKeyOn(STDIN_FILENO, [] { g_repaint = 0; });
   }
-  void WriteText(std::string_view bytes) override { stream_.Write(bytes); }
-  void LineEnd() override { stream_.Write("\r\n"); }
+  // The bytes wait in a buffer of fixed size and go out when it cannot take more: one write per
+  // 64 KiB, however many small texts fill it.
+  void WriteText(std::string_view bytes) override {
+    if (bytes.size() > buffer_.size() - fill_) {
+      Flush();
+      if (bytes.size() > buffer_.size()) {
+        WriteAll(STDOUT_FILENO, bytes);
+        return;
+      }
+    }
+    std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
+    fill_ += bytes.size();
+  }
+  void LineEnd() override {
+    if (buffer_.size() - fill_ < 2) Flush();
+    buffer_[fill_++] = '\r';
+    buffer_[fill_++] = '\n';
+  }
   void Bell() override {}
 
  private:
-  StreamWriter stream_{STDOUT_FILENO};
+  void Flush() {
+    WriteAll(STDOUT_FILENO, std::string_view(buffer_.data(), fill_));
+    fill_ = 0;
+  }
+
+  std::array<char, kPlainBufferBytes> buffer_;
+  std::size_t fill_ = 0;
 };
 
 }  // namespace

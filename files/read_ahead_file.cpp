@@ -9,7 +9,10 @@
 namespace quentix::files {
 namespace {
 
-constexpr int kSpins = 400;
+// How long a side spins before it sleeps. The channel, which expects its next block within a
+// microsecond or so, spins the longer: each time it sleeps, a reader pays for waking it.
+constexpr int kReaderSpins = 400;
+constexpr int kChannelSpins = 4000;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -49,8 +52,14 @@ std::size_t ReadAheadFile::Read(char* bytes, std::size_t size) {
     // The data ended here when the block was read; whatever comes after is read directly.
     StopReaders();
     if (count == 0) return Read(bytes, size);
-  } else if (next_block_ % kFreeBatch == 0) {
-    FreeUpTo(next_block_, /*before_waiting=*/false);
+  } else {
+    if (next_block_ % kFreeBatch == 0) FreeUpTo(next_block_, /*before_waiting=*/false);
+    // The next block was written on another processor: start fetching it while this one is
+    // worked through.
+    const Slot& next = shared_->slots[next_block_ % kSlots];
+    if (next.filled.load(std::memory_order_relaxed) == next_block_ + 1) {
+      for (std::size_t line = 0; line < kBlockSize; line += 64) __builtin_prefetch(next.bytes.data() + line);
+    }
   }
   return count;
 }
@@ -85,7 +94,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
     const auto free = [&](std::uint64_t room) {
       return shared.stop.load() || block + room <= shared.freed.load() + kSlots;
     };
-    for (int spin = 0; spin < kSpins && !free(1); ++spin) Pause();
+    for (int spin = 0; spin < kReaderSpins && !free(1); ++spin) Pause();
     if (!free(1)) {
       std::unique_lock<std::mutex> lock(shared.mutex);
       shared.readers_asleep.fetch_add(1);
@@ -105,7 +114,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
     }
     const bool last = slot.count < kBlockSize;
     slot.filled.store(block + 1);
-    if (shared.channel_asleep.load()) Wake(shared.channel_wake);
+    if (shared.channel_sleeps_for.load() == block + 1) Wake(shared.channel_wake);
     if (last) return;  // the blocks after a short one are never delivered
   }
 }
@@ -117,12 +126,12 @@ ReadAheadFile::Slot& ReadAheadFile::AwaitBlock(std::uint64_t block) {
   if (ready()) return slot;
   // The readers may be waiting for the slots used so far.
   FreeUpTo(block, /*before_waiting=*/true);
-  for (int spin = 0; spin < kSpins && !ready(); ++spin) Pause();
+  for (int spin = 0; spin < kChannelSpins && !ready(); ++spin) Pause();
   if (!ready()) {
     std::unique_lock<std::mutex> lock(shared.mutex);
-    shared.channel_asleep.store(true);
+    shared.channel_sleeps_for.store(block + 1);
     shared.channel_wake.wait(lock, ready);
-    shared.channel_asleep.store(false);
+    shared.channel_sleeps_for.store(0);
   }
   return slot;
 }

@@ -66,7 +66,8 @@ class ReadAheadFile final : public HostFile {
     alignas(64) std::atomic<std::uint64_t> freed{0};
     std::atomic<bool> stop{false};
     alignas(64) std::atomic<int> readers_asleep{0};
-    std::atomic<bool> channel_asleep{false};
+    // 1 + the number of the block the channel sleeps for; 0 while it does not sleep.
+    std::atomic<std::uint64_t> channel_sleeps_for{0};
     std::mutex mutex;
     std::condition_variable reader_wake;
     std::condition_variable channel_wake;
