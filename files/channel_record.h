@@ -9,6 +9,7 @@
 #include "files/block_store.h"
 #include "files/channel_record_sizes.h"
 #include "files/file_system.h"
+#include "files/read_ahead_file.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -37,6 +38,11 @@ struct ChannelRecord {
   std::size_t fill = 0;
   std::size_t position = 0;
   std::array<char, kBlockSize + kScanWidth> buffer{};
+  // Input: the bytes being read, `fill` of them with the same room after: the buffer, or a
+  // block read ahead, shown where it lies until the next block is fetched.
+  char* data = nullptr;
+  // Input: the handle itself when it reads ahead, so blocks are taken from it without a copy.
+  ReadAheadFile* read_ahead = nullptr;
 
   // Input: set at opening, cleared for good when the data ends.
   bool data_left = false;

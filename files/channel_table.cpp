@@ -24,26 +24,41 @@ bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= k
 
 std::size_t Slot(int channel) { return static_cast<std::size_t>(channel); }
 
-// Fetches the next block into an input channel's buffer; false when the data has ended.
+// Fetches the next block into an input channel's buffer, or shows it where it was read ahead;
+// false when the data has ended.
 bool FetchBlock(ChannelRecord& record) {
   record.position = 0;
   record.fill = 0;
+  record.data = record.buffer.data();
   record.buffer[0] = 0;
   if (!record.data_left) return false;
   if (record.data_ends_with_block) {
     record.data_left = false;
     return false;
   }
-  std::size_t count = record.handle->Read(record.buffer.data(), kBlockSize);
-  if (record.disk) {
-    // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
-    if (const void* mark = std::memchr(record.buffer.data(), kEndOfFileMark, count)) {
-      count = static_cast<std::size_t>(static_cast<const char*>(mark) - record.buffer.data());
-      record.data_ends_with_block = true;
+  std::size_t count = 0;
+  std::size_t end_mark = 0;
+  if (record.read_ahead != nullptr) {
+    const ReadAheadFile::Block block = record.read_ahead->NextBlock(record.buffer.data());
+    record.data = block.bytes;
+    count = block.count;
+    end_mark = block.end_mark;
+  } else {
+    count = record.handle->Read(record.buffer.data(), kBlockSize);
+    end_mark = count;
+    if (record.disk) {
+      if (const void* mark = std::memchr(record.buffer.data(), kEndOfFileMark, count)) {
+        end_mark = static_cast<std::size_t>(static_cast<const char*>(mark) - record.buffer.data());
+      }
     }
   }
+  // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
+  if (record.disk && end_mark < count) {
+    count = end_mark;
+    record.data_ends_with_block = true;
+  }
   // The 0 after the data stops a line scan; a Ctrl-Z cut may have put the mark where it goes.
-  record.buffer[count] = 0;
+  record.data[count] = 0;
   if (count == 0) {
     record.data_left = false;
     return false;
@@ -58,7 +73,7 @@ bool HasByte(ChannelRecord& record) { return record.position < record.fill || Fe
 // The position of the first carriage return, line feed or byte 0 at or after `from`; the 0
 // after the buffer's data ends every search.
 std::size_t NextLineByte(const ChannelRecord& record, std::size_t from) {
-  const char* const buffer = record.buffer.data();
+  const char* const buffer = record.data;
 #if defined(__SSE2__)
   const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
   const __m128i line_feed = _mm_set1_epi8(kLineFeed);
@@ -86,7 +101,7 @@ void Append(Text& line, const char* bytes, std::size_t count) {
 // carriage return directly after them, which then does not end the line.
 void GatherLineFeeds(ChannelRecord& record, Text& line) {
   while (HasByte(record)) {
-    const char byte = record.buffer[record.position];
+    const char byte = record.data[record.position];
     if (byte != kLineFeed && byte != kCarriageReturn) return;
     Append(line, &byte, 1);
     ++record.position;
@@ -98,16 +113,16 @@ void GatherLineFeeds(ChannelRecord& record, Text& line) {
 void GatherLine(ChannelRecord& record, Text& line) {
   for (;;) {
     const std::size_t stop = NextLineByte(record, record.position);
-    if (stop > record.position) Append(line, record.buffer.data() + record.position, stop - record.position);
+    if (stop > record.position) Append(line, record.data + record.position, stop - record.position);
     record.position = stop;
     if (record.position == record.fill) {
       if (!FetchBlock(record)) return;  // the end of the data ends the line
       continue;
     }
-    const char byte = record.buffer[record.position++];
+    const char byte = record.data[record.position++];
     if (byte == kCarriageReturn) {
       if (record.looks_past_carriage_return && HasByte(record) &&
-          record.buffer[record.position] == kLineFeed) {
+          record.data[record.position] == kLineFeed) {
         ++record.position;
       }
       return;
@@ -174,8 +189,11 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
   record->regular = !device && record->handle->IsRegularFile();
   record->identity = record->handle->Identity();
   if (helpers_ == HelperThreads::kForOrdinaryFiles && record->regular && mode == FileMode::kInput) {
-    record->handle = std::make_unique<ReadAheadFile>(std::move(record->handle));
+    auto read_ahead = std::make_unique<ReadAheadFile>(std::move(record->handle));
+    record->read_ahead = read_ahead.get();
+    record->handle = std::move(read_ahead);
   }
+  record->data = record->buffer.data();
   record->data_left = mode == FileMode::kInput;
   if (mode == FileMode::kOutput) {
     record->store = MakeDirectStore(*record->handle, record->regular);
@@ -208,9 +226,9 @@ std::string_view ChannelTable::NextLine(int channel, Text& storage) {
   try {
     // The common case: the whole line and its carriage return and line feed in the buffer.
     const std::size_t stop = NextLineByte(record, record.position);
-    if (stop + 1 < record.fill && record.buffer[stop] == kCarriageReturn &&
-        record.buffer[stop + 1] == kLineFeed && record.looks_past_carriage_return) {
-      const std::string_view line(record.buffer.data() + record.position, stop - record.position);
+    if (stop + 1 < record.fill && record.data[stop] == kCarriageReturn &&
+        record.data[stop + 1] == kLineFeed && record.looks_past_carriage_return) {
+      const std::string_view line(record.data + record.position, stop - record.position);
       record.position = stop + 2;
       return line;
     }

@@ -27,33 +27,40 @@ ReadAheadFile::ReadAheadFile(std::unique_ptr<HostFile> file) : file_(std::move(f
 ReadAheadFile::~ReadAheadFile() { StopReaders(); }
 
 std::size_t ReadAheadFile::Read(char* bytes, std::size_t size) {
+  if (delivered_ == pending_.count) {
+    pending_ = NextBlock(bounce_.data());
+    delivered_ = 0;
+  }
+  const std::size_t count = std::min(size, pending_.count - delivered_);
+  std::memcpy(bytes, pending_.bytes + delivered_, count);
+  delivered_ += count;
+  return count;
+}
+
+ReadAheadFile::Block ReadAheadFile::NextBlock(char* buffer) {
   if (!direct_only_ && readers_.empty() && ++direct_reads_ > kDirectReads) StartReaders();
   if (readers_.empty()) {
-    const std::size_t count = file_->ReadAt(offset_, bytes, size);
+    const std::size_t count = file_->ReadAt(offset_, buffer, kBlockSize);
     offset_ += count;
-    return count;
+    return Block{buffer, count, EndMarkOf(buffer, count)};
   }
 
+  // The block handed out last is done with: its slot is freed with this one's wait, or in a batch.
   Slot& slot = AwaitBlock(next_block_);
   if (slot.failure) {
     const FailureKind failure = *slot.failure;
     StopReaders();
     RaiseFailure(failure);
   }
-  const std::size_t count = std::min(size, slot.count - delivered_);
-  std::memcpy(bytes, slot.bytes.data() + delivered_, count);
-  delivered_ += count;
-  offset_ += count;
-  if (delivered_ < slot.count) return count;
-  const bool short_block = slot.count < kBlockSize;
-  delivered_ = 0;
+  offset_ += slot.count;
   ++next_block_;
-  if (short_block) {
-    // The data ended here when the block was read; whatever comes after is read directly.
+  if (slot.count < kBlockSize) {
+    // The data ended here when the block was read; whatever comes after is read directly. The
+    // slot stays as it is until the next call.
     StopReaders();
-    if (count == 0) return Read(bytes, size);
+    if (slot.count == 0) return NextBlock(buffer);
   } else {
-    if (next_block_ % kFreeBatch == 0) FreeUpTo(next_block_, /*before_waiting=*/false);
+    if ((next_block_ - 1) % kFreeBatch == 0) FreeUpTo(next_block_ - 1, /*before_waiting=*/false);
     // The next block was written on another processor: start fetching it while this one is
     // worked through.
     const Slot& next = shared_->slots[next_block_ % kSlots];
@@ -61,14 +68,18 @@ std::size_t ReadAheadFile::Read(char* bytes, std::size_t size) {
       for (std::size_t line = 0; line < kBlockSize; line += 64) __builtin_prefetch(next.bytes.data() + line);
     }
   }
-  return count;
+  return Block{slot.bytes.data(), slot.count, slot.end_mark};
+}
+
+std::size_t ReadAheadFile::EndMarkOf(const char* bytes, std::size_t count) {
+  const void* mark = std::memchr(bytes, kEndOfFileMark, count);
+  return mark == nullptr ? count : static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
 }
 
 void ReadAheadFile::StartReaders() {
   shared_ = std::make_unique<Shared>();
   base_ = offset_;
   next_block_ = 0;
-  delivered_ = 0;
   woken_at_ = 0;
   for (int reader = 0; reader < kReaders; ++reader) {
     std::thread thread = StartHelperThread([this, reader] { ReadBlocks(static_cast<std::uint64_t>(reader)); });
@@ -112,6 +123,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
       slot.count = 0;
       slot.failure = failure.kind();
     }
+    slot.end_mark = EndMarkOf(slot.bytes.data(), slot.count);
     const bool last = slot.count < kBlockSize;
     slot.filled.store(block + 1);
     if (shared.channel_sleeps_for.load() == block + 1) Wake(shared.channel_wake);

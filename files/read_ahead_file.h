@@ -32,6 +32,20 @@ class ReadAheadFile final : public HostFile {
   ReadAheadFile(const ReadAheadFile&) = delete;
   ReadAheadFile& operator=(const ReadAheadFile&) = delete;
 
+  // A block of the file as NextBlock hands it out: `count` bytes at `bytes`, valid until the
+  // next NextBlock or Read, followed by room for a 0 and a line scan's reach (kScanWidth),
+  // which the caller may write; `end_mark` is where the first Ctrl-Z (byte 26) stands in it,
+  // or `count` when there is none.
+  struct Block {
+    char* bytes = nullptr;
+    std::size_t count = 0;
+    std::size_t end_mark = 0;
+  };
+  // The next block, from the same 512-byte reads a direct reader makes: where it was read
+  // ahead, in place (no copy), else read into `buffer` (kBlockSize + kScanWidth bytes). A
+  // count of 0 is the end of the data.
+  Block NextBlock(char* buffer);
+
   std::size_t Read(char* bytes, std::size_t size) override;
   std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) override {
     return file_->ReadAt(offset, bytes, size);
@@ -55,9 +69,11 @@ class ReadAheadFile final : public HostFile {
     // 1 + the number of the block in it once it is filled; 0 before.
     std::atomic<std::uint64_t> filled{0};
     std::size_t count = 0;
+    std::size_t end_mark = 0;
     std::optional<FailureKind> failure;
-    std::array<char, kBlockSize> bytes{};
+    std::array<char, kBlockSize + kScanWidth> bytes{};
   };
+  static constexpr char kEndOfFileMark = 26;
 
   // Shared by the channel's thread and the readers.
   struct Shared {
@@ -73,6 +89,7 @@ class ReadAheadFile final : public HostFile {
     std::condition_variable channel_wake;
   };
 
+  static std::size_t EndMarkOf(const char* bytes, std::size_t count);
   void StartReaders();
   void ReadBlocks(std::uint64_t first);  // a reader's work: blocks first, first + kReaders, ...
   void StopReaders();
@@ -87,13 +104,15 @@ class ReadAheadFile final : public HostFile {
   int direct_reads_ = 0;
   // Reading ahead has ended for good: every read is direct from here on.
   bool direct_only_ = false;
-  // Reading ahead: the offset of block 0, the next block to deliver, and how much of it has
-  // gone out.
+  // Reading ahead: the offset of block 0 and the next block to hand out.
   std::unique_ptr<Shared> shared_;
   std::vector<std::thread> readers_;
   std::uint64_t base_ = 0;
   std::uint64_t next_block_ = 0;
+  // Read: the block being delivered through it, and how much of it has gone out.
+  Block pending_;
   std::size_t delivered_ = 0;
+  std::array<char, kBlockSize + kScanWidth> bounce_{};
   // The freed count at which sleeping readers were last woken.
   std::uint64_t woken_at_ = 0;
 };

@@ -320,3 +320,36 @@ TEST_F(HelperChannelTest, LinesAndBillAreTheSameWithHelperThreadsAsWithout) {
 
 }  // namespace
 }  // namespace quentix::files
+
+namespace quentix::files {
+namespace {
+
+TEST_F(HelperChannelTest, ACtrlZAnywhereInABlockReadAheadEndsTheDataThere) {
+  // Lines of 62 bytes and CR LF, as the board writes them, over many blocks.
+  std::string log;
+  for (int i = 0; log.size() < 100 * kBlockSize; ++i) log += std::string(62, static_cast<char>('A' + i % 26)) + "\r\n";
+  // The mark as the first, a middle and the last byte of a block that is read ahead.
+  for (std::size_t at : {20 * kBlockSize, 30 * kBlockSize + 77, 41 * kBlockSize - 1, 99 * kBlockSize + 3}) {
+    SCOPED_TRACE(at);
+    std::string bytes = log;
+    bytes[at] = '\x1a';
+    Write("LOG", bytes);
+    std::vector<std::string> lines[2];
+    const HelperThreads kModes[] = {HelperThreads::kNone, HelperThreads::kForOrdinaryFiles};
+    for (int mode = 0; mode < 2; ++mode) {
+      ChannelTable channels(file_system_, kModes[mode]);
+      channels.OpenFile("LOG", 1, FileMode::kInput);
+      while (!channels.AtEndOfFile(1)) lines[mode].push_back(channels.ReadLine(1));
+    }
+    EXPECT_TRUE(lines[1] == lines[0]);
+    // Every byte before the mark but the line ends, nothing after it.
+    std::size_t delivered = 0;
+    for (const std::string& line : lines[1]) delivered += line.size();
+    const std::string before = bytes.substr(0, at);
+    EXPECT_EQ(delivered, before.size() - static_cast<std::size_t>(std::count(before.begin(), before.end(), '\r')) -
+                             static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
+  }
+}
+
+}  // namespace
+}  // namespace quentix::files
