@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/dos_name.h"
+#include "files/posix_background_sync.h"
 
 namespace quentix::files {
 namespace {
@@ -127,6 +128,7 @@ class PosixHostFile final : public HostFile {
   }
 
   std::optional<FailureKind> Sync() override {
+    if (const int error = background_sync_.Finish(); error != 0) return WriteFailure(error);
     while (fsync(descriptor_.get()) != 0) {
       if (errno == EINTR) continue;
       if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return std::nullopt;  // cannot be synced
@@ -139,25 +141,23 @@ class PosixHostFile final : public HostFile {
   std::optional<FileIdentity> Identity() const override { return identity_; }
 
  private:
-  // Every few megabytes of an ordinary file, the host is asked to start writing them to the
-  // disk, so that the sync at the close waits only for the last few, not for the whole file.
-  // Only a hint: its refusal is no failure, and nothing is durable before the sync.
+  // Every few megabytes of an ordinary file, what was written is made durable in the
+  // background, so the sync at the close has only the last few left to wait for.
   void StartWriteback() {
-    constexpr std::uint64_t kWritebackBytes = 4 << 20;
+    constexpr std::uint64_t kWritebackBytes = 2 << 20;
     if (!regular_ || written_to_ < writeback_from_ + kWritebackBytes) return;
-#if defined(__linux__)
-    static_cast<void>(sync_file_range(descriptor_.get(), static_cast<off_t>(writeback_from_),
-                                      static_cast<off_t>(written_to_ - writeback_from_), SYNC_FILE_RANGE_WRITE));
-#endif
+    background_sync_.Request();
     writeback_from_ = written_to_;
   }
 
   Descriptor descriptor_;
-  // Output: where the next write lands, and where the part not yet sent to the disk begins.
+  // Output: where the next write lands, and where the part not yet asked to be durable begins.
   std::uint64_t written_to_ = 0;
   std::uint64_t writeback_from_ = 0;
   bool regular_ = false;
   std::optional<FileIdentity> identity_;
+  // Declared after the descriptor it syncs, so it is ended first.
+  BackgroundSync background_sync_{descriptor_.get()};
 };
 
 std::string Join(const std::string& directory, std::string_view name) {

@@ -61,12 +61,10 @@ ReadAheadFile::Block ReadAheadFile::NextBlock(char* buffer) {
     if (slot.count == 0) return NextBlock(buffer);
   } else {
     if ((next_block_ - 1) % kFreeBatch == 0) FreeUpTo(next_block_ - 1, /*before_waiting=*/false);
-    // The next block was written on another processor: start fetching it while this one is
-    // worked through.
-    const Slot& next = shared_->slots[next_block_ % kSlots];
-    if (next.filled.load(std::memory_order_relaxed) == next_block_ + 1) {
-      for (std::size_t line = 0; line < kBlockSize; line += 64) __builtin_prefetch(next.bytes.data() + line);
-    }
+    // The next block is written on another processor: start fetching its slot while this one
+    // is worked through. (Only a hint, never a wait: looking whether it is there yet would be.)
+    const char* const next = reinterpret_cast<const char*>(&shared_->slots[next_block_ % kSlots]);
+    for (std::size_t line = 0; line < sizeof(Slot); line += 64) __builtin_prefetch(next + line);
   }
   return Block{slot.bytes.data(), slot.count, slot.end_mark};
 }

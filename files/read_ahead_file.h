@@ -60,7 +60,7 @@ class ReadAheadFile final : public HostFile {
   static constexpr int kReaders = 2;
   static constexpr std::size_t kSlots = 256;
   // A sleeping reader is woken when this many slots are free again.
-  static constexpr std::uint64_t kWakeRoom = kSlots / 4;
+  static constexpr std::uint64_t kWakeRoom = kSlots / 2;
   // The channel makes the slots it has used free for the readers this many at a time.
   static constexpr std::uint64_t kFreeBatch = 8;
   static constexpr int kDirectReads = 8;

@@ -35,7 +35,7 @@ class WriteBehindStore final : public BlockStore {
     RecordEnds ends;
     std::array<char, kBlockSize> bytes;
   };
-  static constexpr std::size_t kBlocksBehind = 64;
+  static constexpr std::size_t kBlocksBehind = 256;
   using Ring = BlockRing<Block, kBlocksBehind>;
 
   void StoreBlocks();  // the helper thread's work

@@ -353,3 +353,23 @@ TEST_F(HelperChannelTest, ACtrlZAnywhereInABlockReadAheadEndsTheDataThere) {
 
 }  // namespace
 }  // namespace quentix::files
+
+namespace quentix::files {
+namespace {
+
+// Megabytes of output are made durable part by part on a helper thread while the writing goes
+// on; the file must still be exactly what was put, in either mode.
+TEST_F(HelperChannelTest, AFileOfManyMegabytesIsWrittenWholeWhileSyncedInParts) {
+  const std::string bytes = RandomBytes(9 * 1024 * 1024 + 123, 11);
+  const HelperThreads kModes[] = {HelperThreads::kNone, HelperThreads::kForOrdinaryFiles};
+  for (int mode = 0; mode < 2; ++mode) {
+    ChannelTable channels(file_system_, kModes[mode]);
+    channels.OpenFile("BIG", 3, FileMode::kOutput);
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) channels.PutBytes(3, std::string_view(bytes).substr(at, 1000));
+    channels.CloseAll();
+    EXPECT_TRUE(Read("BIG") == bytes) << "mode " << mode;
+  }
+}
+
+}  // namespace
+}  // namespace quentix::files
