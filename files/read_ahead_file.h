@@ -20,13 +20,17 @@ namespace quentix::files {
 // the same 512-byte reads the channel would make itself, so the channel's next block is
 // usually there when it asks. The blocks are delivered in order, as the direct reads would
 // have delivered them:
-// - the first few blocks are read directly, so a short file (a configuration) starts no thread;
+// - the first blocks are read directly, so a short file (a configuration) starts no thread;
 // - a block that comes back short (the end of the data, as the file was then) ends the reading
 //   ahead, and every later read is direct: the end is looked at again when the channel gets
 //   there, so a file that grew meanwhile is read on;
 // - a refused read is raised when the channel gets to that block, as the direct read would be.
 class ReadAheadFile final : public HostFile {
  public:
+  // How many blocks are read directly before the readers start: 64 KiB, more than a
+  // configuration or a line that fails at its length limit ever needs.
+  static constexpr int kDirectReads = 128;
+
   explicit ReadAheadFile(std::unique_ptr<HostFile> file);
   ~ReadAheadFile() override;
   ReadAheadFile(const ReadAheadFile&) = delete;
@@ -63,7 +67,6 @@ class ReadAheadFile final : public HostFile {
   static constexpr std::uint64_t kWakeRoom = kSlots / 2;
   // The channel makes the slots it has used free for the readers this many at a time.
   static constexpr std::uint64_t kFreeBatch = 8;
-  static constexpr int kDirectReads = 8;
 
   struct alignas(64) Slot {
     // 1 + the number of the block in it once it is filled; 0 before.

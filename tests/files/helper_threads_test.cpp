@@ -113,7 +113,9 @@ std::string ReadToEnd(HostFile& file, std::size_t total) {
 
 TEST(ReadAheadFileTest, DeliversEveryBlockOnceInOrderWhateverTheSize) {
   // Sizes around the direct reads at the start, around a block, and several times the ring.
-  for (std::size_t size : {0UL, 1UL, 511UL, 512UL, 4096UL, 4097UL, 4608UL, 5000UL, 131072UL, 1000003UL}) {
+  constexpr std::size_t kDirect = ReadAheadFile::kDirectReads * kBlockSize;
+  for (std::size_t size : {0UL, 1UL, 511UL, 512UL, kDirect, kDirect + 1, kDirect + 512, kDirect + 1000, 4 * kDirect,
+                           1000003UL}) {
     SCOPED_TRACE(size);
     const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
     ReadAheadCase read_ahead(bytes);
@@ -149,8 +151,9 @@ TEST(ReadAheadFileTest, ReadsOnWhenTheFileGrowsAfterItsEndWasReached) {
 }
 
 TEST(ReadAheadFileTest, RaisesARefusedReadWhereTheChannelGetsToIt) {
-  const std::string bytes = RandomBytes(200 * kBlockSize, 3);
-  for (std::uint64_t refused_block : {3UL, 8UL, 9UL, 150UL}) {
+  constexpr std::uint64_t kDirect = ReadAheadFile::kDirectReads;
+  const std::string bytes = RandomBytes((kDirect + 400) * kBlockSize, 3);
+  for (std::uint64_t refused_block : {3UL, kDirect, kDirect + 1, kDirect + 300}) {
     SCOPED_TRACE(refused_block);
     ReadAheadCase read_ahead(bytes);
     read_ahead.data->RefuseAt(refused_block * kBlockSize);
@@ -164,8 +167,9 @@ TEST(ReadAheadFileTest, RaisesARefusedReadWhereTheChannelGetsToIt) {
 }
 
 TEST(ReadAheadFileTest, StopsItsReadersWhenDestroyedPartWayThrough) {
-  for (int blocks_read : {0, 9, 20, 700}) {
-    ReadAheadCase read_ahead(RandomBytes(2000 * kBlockSize, 4));
+  constexpr int kDirect = ReadAheadFile::kDirectReads;
+  for (int blocks_read : {0, kDirect + 1, kDirect + 12, kDirect + 700}) {
+    ReadAheadCase read_ahead(RandomBytes((kDirect + 2000) * kBlockSize, 4));
     char block[kBlockSize];
     for (int i = 0; i < blocks_read; ++i) ASSERT_EQ(read_ahead.file->Read(block, kBlockSize), kBlockSize);
     read_ahead.file.reset();  // must not hang with the readers waiting for room
@@ -327,9 +331,11 @@ namespace {
 TEST_F(HelperChannelTest, ACtrlZAnywhereInABlockReadAheadEndsTheDataThere) {
   // Lines of 62 bytes and CR LF, as the board writes them, over many blocks.
   std::string log;
-  for (int i = 0; log.size() < 100 * kBlockSize; ++i) log += std::string(62, static_cast<char>('A' + i % 26)) + "\r\n";
+  constexpr std::size_t kDirect = ReadAheadFile::kDirectReads * kBlockSize;
+  for (int i = 0; log.size() < kDirect + 100 * kBlockSize; ++i) log += std::string(62, static_cast<char>('A' + i % 26)) + "\r\n";
   // The mark as the first, a middle and the last byte of a block that is read ahead.
-  for (std::size_t at : {20 * kBlockSize, 30 * kBlockSize + 77, 41 * kBlockSize - 1, 99 * kBlockSize + 3}) {
+  for (std::size_t at : {kDirect + 20 * kBlockSize, kDirect + 30 * kBlockSize + 77, kDirect + 41 * kBlockSize - 1,
+                         kDirect + 99 * kBlockSize + 3}) {
     SCOPED_TRACE(at);
     std::string bytes = log;
     bytes[at] = '\x1a';
