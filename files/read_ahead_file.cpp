@@ -27,11 +27,13 @@ ReadAheadFile::ReadAheadFile(std::unique_ptr<HostFile> file) : file_(std::move(f
 ReadAheadFile::~ReadAheadFile() { StopReaders(); }
 
 std::size_t ReadAheadFile::Read(char* bytes, std::size_t size) {
+  if (size == 0) return 0;
   if (delivered_ == pending_.count) {
     pending_ = NextBlock(bounce_.data());
     delivered_ = 0;
   }
   const std::size_t count = std::min(size, pending_.count - delivered_);
+  if (count == 0) return 0;  // the end of the data
   std::memcpy(bytes, pending_.bytes + delivered_, count);
   delivered_ += count;
   return count;

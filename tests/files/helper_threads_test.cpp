@@ -120,7 +120,8 @@ TEST(ReadAheadFileTest, DeliversEveryBlockOnceInOrderWhateverTheSize) {
     const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
     ReadAheadCase read_ahead(bytes);
     EXPECT_TRUE(ReadToEnd(*read_ahead.file, size) == bytes);
-    EXPECT_EQ(read_ahead.file->Read(nullptr, 0), 0U);  // the end again: looked at anew, still the end
+    char block[kBlockSize];
+    EXPECT_EQ(read_ahead.file->Read(block, kBlockSize), 0U);  // the end again: looked at anew, still the end
     const std::vector<std::uint64_t> offsets = read_ahead.data->Offsets();
     // Each block read once; the end may be asked for more than once (by each reader, then again).
     std::vector<std::uint64_t> within;
