@@ -22,7 +22,8 @@ inline constexpr std::size_t kMaxLineLength = 32766;
 
 // Whether ordinary files are read ahead and written behind on helper threads, so that the
 // host's reads and writes go on beside the program's own work. The channels behave the same
-// either way; only a failure of a write may be raised a few blocks later than without them.
+// either way; only a failure of a write may be raised later than without them (up to the
+// write-behind queue, 256 blocks), with the file holding the same whole records.
 enum class HelperThreads { kNone, kForOrdinaryFiles };
 
 // The numbered channels 1-255 of the sequential file layer, each with its 512-byte buffer.

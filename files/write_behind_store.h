@@ -15,8 +15,9 @@ namespace quentix::files {
 
 // Stores blocks on a helper thread, through another store, in the order they come: a block
 // taken is copied and the channel goes on at once. A failure the helper meets is answered by
-// the next Store or by Finish, a few blocks later than the direct store would have answered
-// it; the file holds the same whole records either way, and nothing after the failed block.
+// the next Store or by Finish, up to a ring's length (256 blocks) later than the direct store
+// would have answered it; the file holds the same whole records either way, and nothing after
+// the failed block.
 // Destroying it stores what it has taken, as Finish does, without syncing.
 class WriteBehindStore final : public BlockStore {
  public:
