@@ -75,16 +75,16 @@ bool HasByte(ChannelRecord& record) { return record.position < record.fill || Fe
 std::size_t NextLineByte(const ChannelRecord& record, std::size_t from) {
   const char* const buffer = record.data;
 #if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
-  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
-  const __m128i zero = _mm_setzero_si128();
+  // One test finds every byte up to 13, which takes in all three; the few other control bytes
+  // among them are passed over one by one.
+  const __m128i thirteen = _mm_set1_epi8(kCarriageReturn);
   for (const char* bytes = buffer + from;; bytes += kScanWidth) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, line_feed)),
-        _mm_cmpeq_epi8(block, zero));
-    if (const int mask = _mm_movemask_epi8(hits); mask != 0) {
-      return static_cast<std::size_t>(bytes - buffer) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    const __m128i up_to_13 = _mm_cmpeq_epi8(_mm_min_epu8(block, thirteen), block);
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(up_to_13)); mask != 0; mask &= mask - 1) {
+      const auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+      const char byte = bytes[at];
+      if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) return static_cast<std::size_t>(bytes - buffer) + at;
     }
   }
 #else
