@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "files/processor_pause.h"
+
 namespace quentix::files {
 
 // A fixed ring of slots handed from one producing thread to one consuming thread, in order.
@@ -90,9 +92,7 @@ class BlockRing {
   void Await(std::atomic<bool>& asleep, std::condition_variable& wake, Ready ready, ReadyAsleep ready_asleep) {
     for (int spin = 0; spin < kSpins; ++spin) {
       if (ready()) return;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
+      PauseProcessor();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     asleep.store(true);

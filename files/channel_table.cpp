@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/device_name.h"
+#include "files/end_of_file_mark.h"
 #include "files/path_folding.h"
 #include "files/read_ahead_file.h"
 #include "files/write_behind_store.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
-constexpr char kEndOfFileMark = 26;  // Ctrl-Z
 
 bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
 
@@ -45,12 +45,7 @@ bool FetchBlock(ChannelRecord& record) {
     end_mark = block.end_mark;
   } else {
     count = record.handle->Read(record.buffer.data(), kBlockSize);
-    end_mark = count;
-    if (record.disk) {
-      if (const void* mark = std::memchr(record.buffer.data(), kEndOfFileMark, count)) {
-        end_mark = static_cast<std::size_t>(static_cast<const char*>(mark) - record.buffer.data());
-      }
-    }
+    end_mark = record.disk ? FirstEndOfFileMark(record.buffer.data(), count) : count;
   }
   // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
   if (record.disk && end_mark < count) {

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <utility>
 
+#include "files/end_of_file_mark.h"
 #include "files/helper_thread.h"
+#include "files/processor_pause.h"
 
 namespace quentix::files {
 namespace {
@@ -13,12 +15,6 @@ namespace {
 // microsecond or so, spins the longer: each time it sleeps, a reader pays for waking it.
 constexpr int kReaderSpins = 400;
 constexpr int kChannelSpins = 4000;
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
 
 }  // namespace
 
@@ -44,7 +40,7 @@ ReadAheadFile::Block ReadAheadFile::NextBlock(char* buffer) {
   if (readers_.empty()) {
     const std::size_t count = file_->ReadAt(offset_, buffer, kBlockSize);
     offset_ += count;
-    return Block{buffer, count, EndMarkOf(buffer, count)};
+    return Block{buffer, count, FirstEndOfFileMark(buffer, count)};
   }
 
   // The block handed out last is done with: its slot is freed with this one's wait, or in a batch.
@@ -69,11 +65,6 @@ ReadAheadFile::Block ReadAheadFile::NextBlock(char* buffer) {
     for (std::size_t line = 0; line < sizeof(Slot); line += 64) __builtin_prefetch(next + line);
   }
   return Block{slot.bytes.data(), slot.count, slot.end_mark};
-}
-
-std::size_t ReadAheadFile::EndMarkOf(const char* bytes, std::size_t count) {
-  const void* mark = std::memchr(bytes, kEndOfFileMark, count);
-  return mark == nullptr ? count : static_cast<std::size_t>(static_cast<const char*>(mark) - bytes);
 }
 
 void ReadAheadFile::StartReaders() {
@@ -105,7 +96,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
     const auto free = [&](std::uint64_t room) {
       return shared.stop.load() || block + room <= shared.freed.load() + kSlots;
     };
-    for (int spin = 0; spin < kReaderSpins && !free(1); ++spin) Pause();
+    for (int spin = 0; spin < kReaderSpins && !free(1); ++spin) PauseProcessor();
     if (!free(1)) {
       std::unique_lock<std::mutex> lock(shared.mutex);
       shared.readers_asleep.fetch_add(1);
@@ -123,7 +114,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
       slot.count = 0;
       slot.failure = failure.kind();
     }
-    slot.end_mark = EndMarkOf(slot.bytes.data(), slot.count);
+    slot.end_mark = FirstEndOfFileMark(slot.bytes.data(), slot.count);
     const bool last = slot.count < kBlockSize;
     slot.filled.store(block + 1);
     if (shared.channel_sleeps_for.load() == block + 1) Wake(shared.channel_wake);
@@ -138,7 +129,7 @@ ReadAheadFile::Slot& ReadAheadFile::AwaitBlock(std::uint64_t block) {
   if (ready()) return slot;
   // The readers may be waiting for the slots used so far.
   FreeUpTo(block, /*before_waiting=*/true);
-  for (int spin = 0; spin < kChannelSpins && !ready(); ++spin) Pause();
+  for (int spin = 0; spin < kChannelSpins && !ready(); ++spin) PauseProcessor();
   if (!ready()) {
     std::unique_lock<std::mutex> lock(shared.mutex);
     shared.channel_sleeps_for.store(block + 1);

@@ -76,7 +76,6 @@ class ReadAheadFile final : public HostFile {
     std::optional<FailureKind> failure;
     std::array<char, kBlockSize + kScanWidth> bytes{};
   };
-  static constexpr char kEndOfFileMark = 26;
 
   // Shared by the channel's thread and the readers.
   struct Shared {
@@ -92,7 +91,6 @@ class ReadAheadFile final : public HostFile {
     std::condition_variable channel_wake;
   };
 
-  static std::size_t EndMarkOf(const char* bytes, std::size_t count);
   void StartReaders();
   void ReadBlocks(std::uint64_t first);  // a reader's work: blocks first, first + kReaders, ...
   void StopReaders();
