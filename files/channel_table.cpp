@@ -10,6 +10,7 @@
 
 #include "files/device_name.h"
 #include "files/end_of_file_mark.h"
+#include "files/helper_thread.h"
 #include "files/path_folding.h"
 #include "files/read_ahead_file.h"
 #include "files/write_behind_store.h"
@@ -184,7 +185,7 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
   record->regular = !device && record->handle->IsRegularFile();
   record->identity = record->handle->Identity();
   if (helpers_ == HelperThreads::kForOrdinaryFiles && record->regular && mode == FileMode::kInput) {
-    auto read_ahead = std::make_unique<ReadAheadFile>(std::move(record->handle));
+    auto read_ahead = std::make_unique<ReadAheadFile>(std::move(record->handle), ReadAheadReaders());
     record->read_ahead = read_ahead.get();
     record->handle = std::move(read_ahead);
   }

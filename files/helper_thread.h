@@ -15,4 +15,9 @@ std::thread StartHelperThread(std::function<void()> body);
 // work beside it; with fewer they would only take turns with the program's own work.
 bool HelperThreadsPay();
 
+// How many threads read an ordinary input file ahead: three where the process may run on five
+// processors or more, so that the channel almost never waits for its next block even when one
+// reader is held up; two on fewer, beside the channel's thread and the one writing behind.
+int ReadAheadReaders();
+
 }  // namespace quentix::files

@@ -25,12 +25,20 @@ std::thread StartHelperThread(std::function<void()> body) {
   return thread;
 }
 
-bool HelperThreadsPay() {
-  constexpr int kProcessorsNeeded = 4;
+namespace {
+
+// The processors the process may run on; 0 when the host does not say.
+int AvailableProcessors() {
   cpu_set_t processors;
   CPU_ZERO(&processors);
-  if (sched_getaffinity(0, sizeof processors, &processors) != 0) return false;
-  return CPU_COUNT(&processors) >= kProcessorsNeeded;
+  if (sched_getaffinity(0, sizeof processors, &processors) != 0) return 0;
+  return CPU_COUNT(&processors);
 }
+
+}  // namespace
+
+bool HelperThreadsPay() { return AvailableProcessors() >= 4; }
+
+int ReadAheadReaders() { return AvailableProcessors() >= 5 ? 3 : 2; }
 
 }  // namespace quentix::files

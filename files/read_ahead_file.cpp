@@ -18,7 +18,8 @@ constexpr int kChannelSpins = 4000;
 
 }  // namespace
 
-ReadAheadFile::ReadAheadFile(std::unique_ptr<HostFile> file) : file_(std::move(file)) {}
+ReadAheadFile::ReadAheadFile(std::unique_ptr<HostFile> file, int readers)
+    : file_(std::move(file)), reader_count_(std::clamp(readers, 1, kMostReaders)) {}
 
 ReadAheadFile::~ReadAheadFile() { StopReaders(); }
 
@@ -72,12 +73,12 @@ void ReadAheadFile::StartReaders() {
   base_ = offset_;
   next_block_ = 0;
   woken_at_ = 0;
-  for (int reader = 0; reader < kReaders; ++reader) {
+  for (int reader = 0; reader < reader_count_; ++reader) {
     std::thread thread = StartHelperThread([this, reader] { ReadBlocks(static_cast<std::uint64_t>(reader)); });
     if (!thread.joinable()) break;
     readers_.push_back(std::move(thread));
   }
-  if (readers_.size() < static_cast<std::size_t>(kReaders)) StopReaders();  // reading ahead needs every reader
+  if (readers_.size() < static_cast<std::size_t>(reader_count_)) StopReaders();  // reading ahead needs every reader
 }
 
 void ReadAheadFile::StopReaders() {
@@ -91,7 +92,7 @@ void ReadAheadFile::StopReaders() {
 
 void ReadAheadFile::ReadBlocks(std::uint64_t first) {
   Shared& shared = *shared_;
-  for (std::uint64_t block = first;; block += kReaders) {
+  for (std::uint64_t block = first;; block += static_cast<std::uint64_t>(reader_count_)) {
     // Wait for the block's slot to be free: spinning first, then asleep until a batch is.
     const auto free = [&](std::uint64_t room) {
       return shared.stop.load() || block + room <= shared.freed.load() + kSlots;

@@ -16,7 +16,7 @@
 
 namespace quentix::files {
 
-// An ordinary input file read ahead by two helper threads, each taking every other block, in
+// An ordinary input file read ahead by helper threads, two or more, taking turns block by block, in
 // the same 512-byte reads the channel would make itself, so the channel's next block is
 // usually there when it asks. The blocks are delivered in order, as the direct reads would
 // have delivered them:
@@ -31,7 +31,11 @@ class ReadAheadFile final : public HostFile {
   // configuration or a line that fails at its length limit ever needs.
   static constexpr int kDirectReads = 128;
 
-  explicit ReadAheadFile(std::unique_ptr<HostFile> file);
+  // The most readers a file is read ahead by.
+  static constexpr int kMostReaders = 4;
+
+  // `readers` (1 to kMostReaders) is how many threads read ahead.
+  explicit ReadAheadFile(std::unique_ptr<HostFile> file, int readers = 2);
   ~ReadAheadFile() override;
   ReadAheadFile(const ReadAheadFile&) = delete;
   ReadAheadFile& operator=(const ReadAheadFile&) = delete;
@@ -61,7 +65,6 @@ class ReadAheadFile final : public HostFile {
   std::optional<FileIdentity> Identity() const override { return file_->Identity(); }
 
  private:
-  static constexpr int kReaders = 2;
   static constexpr std::size_t kSlots = 256;
   // A sleeping reader is woken when this many slots are free again.
   static constexpr std::uint64_t kWakeRoom = kSlots / 2;
@@ -92,7 +95,7 @@ class ReadAheadFile final : public HostFile {
   };
 
   void StartReaders();
-  void ReadBlocks(std::uint64_t first);  // a reader's work: blocks first, first + kReaders, ...
+  void ReadBlocks(std::uint64_t first);  // a reader's work: blocks first, first + readers, ...
   void StopReaders();
   Slot& AwaitBlock(std::uint64_t block);
   // Makes the slots of the blocks before `block` free for the readers.
@@ -100,6 +103,7 @@ class ReadAheadFile final : public HostFile {
   void Wake(std::condition_variable& wake);
 
   std::unique_ptr<HostFile> file_;
+  const int reader_count_;
   // Bytes delivered so far: where the next direct read starts.
   std::uint64_t offset_ = 0;
   int direct_reads_ = 0;

@@ -89,11 +89,11 @@ class MemoryInputFile final : public HostFile {
   std::shared_ptr<MemoryData> data_;
 };
 
-// A file read ahead over the given bytes, and the bytes' record.
+// A file read ahead over the given bytes by `readers` threads, and the bytes' record.
 struct ReadAheadCase {
-  explicit ReadAheadCase(std::string bytes)
+  explicit ReadAheadCase(std::string bytes, int readers = 2)
       : data(std::make_shared<MemoryData>(std::move(bytes))),
-        file(std::make_unique<ReadAheadFile>(std::make_unique<MemoryInputFile>(data))) {}
+        file(std::make_unique<ReadAheadFile>(std::make_unique<MemoryInputFile>(data), readers)) {}
   std::shared_ptr<MemoryData> data;
   std::unique_ptr<ReadAheadFile> file;
 };
@@ -111,14 +111,19 @@ std::string ReadToEnd(HostFile& file, std::size_t total) {
   }
 }
 
-TEST(ReadAheadFileTest, DeliversEveryBlockOnceInOrderWhateverTheSize) {
+// The read-ahead cases hold for each number of readers a file may have.
+class ReadAheadFileTest : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Readers, ReadAheadFileTest, ::testing::Values(1, 2, 3, ReadAheadFile::kMostReaders),
+                         ::testing::PrintToStringParamName());
+
+TEST_P(ReadAheadFileTest, DeliversEveryBlockOnceInOrderWhateverTheSize) {
   // Sizes around the direct reads at the start, around a block, and several times the ring.
   constexpr std::size_t kDirect = ReadAheadFile::kDirectReads * kBlockSize;
   for (std::size_t size : {0UL, 1UL, 511UL, 512UL, kDirect, kDirect + 1, kDirect + 512, kDirect + 1000, 4 * kDirect,
                            1000003UL}) {
     SCOPED_TRACE(size);
     const std::string bytes = RandomBytes(size, static_cast<unsigned>(size));
-    ReadAheadCase read_ahead(bytes);
+    ReadAheadCase read_ahead(bytes, GetParam());
     EXPECT_TRUE(ReadToEnd(*read_ahead.file, size) == bytes);
     char block[kBlockSize];
     EXPECT_EQ(read_ahead.file->Read(block, kBlockSize), 0U);  // the end again: looked at anew, still the end
@@ -133,10 +138,10 @@ TEST(ReadAheadFileTest, DeliversEveryBlockOnceInOrderWhateverTheSize) {
   }
 }
 
-TEST(ReadAheadFileTest, ReadsOnWhenTheFileGrowsAfterItsEndWasReached) {
+TEST_P(ReadAheadFileTest, ReadsOnWhenTheFileGrowsAfterItsEndWasReached) {
   const std::string first = RandomBytes(300000, 1);  // not a whole number of blocks
   const std::string more = RandomBytes(70000, 2);
-  ReadAheadCase read_ahead(first);
+  ReadAheadCase read_ahead(first, GetParam());
   ReadAheadFile& file = *read_ahead.file;
   std::string got;
   char block[kBlockSize];
@@ -151,12 +156,12 @@ TEST(ReadAheadFileTest, ReadsOnWhenTheFileGrowsAfterItsEndWasReached) {
   EXPECT_TRUE(got == first + more);
 }
 
-TEST(ReadAheadFileTest, RaisesARefusedReadWhereTheChannelGetsToIt) {
+TEST_P(ReadAheadFileTest, RaisesARefusedReadWhereTheChannelGetsToIt) {
   constexpr std::uint64_t kDirect = ReadAheadFile::kDirectReads;
   const std::string bytes = RandomBytes((kDirect + 400) * kBlockSize, 3);
   for (std::uint64_t refused_block : {3UL, kDirect, kDirect + 1, kDirect + 300}) {
     SCOPED_TRACE(refused_block);
-    ReadAheadCase read_ahead(bytes);
+    ReadAheadCase read_ahead(bytes, GetParam());
     read_ahead.data->RefuseAt(refused_block * kBlockSize);
     ReadAheadFile& file = *read_ahead.file;
     char block[kBlockSize];
@@ -167,16 +172,16 @@ TEST(ReadAheadFileTest, RaisesARefusedReadWhereTheChannelGetsToIt) {
   }
 }
 
-TEST(ReadAheadFileTest, StopsItsReadersWhenDestroyedPartWayThrough) {
+TEST_P(ReadAheadFileTest, StopsItsReadersWhenDestroyedPartWayThrough) {
   constexpr int kDirect = ReadAheadFile::kDirectReads;
   for (int blocks_read : {0, kDirect + 1, kDirect + 12, kDirect + 700}) {
-    ReadAheadCase read_ahead(RandomBytes((kDirect + 2000) * kBlockSize, 4));
+    ReadAheadCase read_ahead(RandomBytes((kDirect + 2000) * kBlockSize, 4), GetParam());
     char block[kBlockSize];
     for (int i = 0; i < blocks_read; ++i) ASSERT_EQ(read_ahead.file->Read(block, kBlockSize), kBlockSize);
     read_ahead.file.reset();  // must not hang with the readers waiting for room
     // The readers went no further than a ring's length ahead.
     const std::vector<std::uint64_t> offsets = read_ahead.data->Offsets();
-    EXPECT_LE(offsets.size(), static_cast<std::size_t>(blocks_read) + 256 + 2);
+    EXPECT_LE(offsets.size(), static_cast<std::size_t>(blocks_read + 256 + GetParam()));
   }
 }
 
