@@ -72,15 +72,49 @@ void OnRepaintSignal(int sig) {
   WakeWaiter();
 }
 
-// Async-signal-safe: one precomputed write and the saved mode, once.
-void EmergencyRestore() {
-  if (g_emergency_done.exchange(true)) return;
+// Async-signal-safe: one precomputed write (attributes reset, cursor shown where it stands) and
+// the saved mode.
+void HandTerminalBack() {
   const int index = g_emergency_index.load();
   if (index >= 0) {
     const EmergencyText& text = g_emergency[index];
     [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, text.bytes, text.size);
   }
   if (g_mode_changed.load()) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+}
+
+// Async-signal-safe: the terminal handed back once, on the way out.
+void EmergencyRestore() {
+  if (g_emergency_done.exchange(true)) return;
+  HandTerminalBack();
+}
+
+// Async-signal-safe: Ctrl-Z. The terminal is handed back for as long as the process is
+// stopped, as at the end of a run; then the process stops as it would by default. Once it goes
+// on (SIGCONT, or at once where the system discards the stop: a job no shell would continue),
+// the whole screen is repainted in the run's mode.
+void OnSuspendSignal(int sig) {
+  const int saved_errno = errno;
+  HandTerminalBack();
+  struct sigaction by_default {};
+  struct sigaction ours {};
+  sigemptyset(&by_default.sa_mask);
+  by_default.sa_handler = SIG_DFL;
+  sigaction(sig, &by_default, &ours);
+  // The signal is held back while its handler runs: raised now, it stops the process when it
+  // is let through below.
+  raise(sig);
+  sigset_t only_this;
+  sigset_t held;
+  sigemptyset(&only_this);
+  sigaddset(&only_this, sig);
+  sigprocmask(SIG_UNBLOCK, &only_this, &held);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  sigaction(sig, &ours, nullptr);
+  g_continued = 1;
+  g_repaint = 1;
+  WakeWaiter();
+  errno = saved_errno;
 }
 
 // Async-signal-safe.
@@ -111,12 +145,13 @@ long NowNanoseconds() {
 
 // Writes all bytes, riding out interruptions and a non-blocking descriptor. A lost output
 // (closed pipe, hung-up terminal) drops the bytes: the run itself goes on.
-// Writes with the stop signals held back, so an escape sequence is never cut in two.
+// Writes with the stop signals and Ctrl-Z held back, so an escape sequence is never cut in two.
 void WriteFrame(int fd, std::string_view bytes) {
   sigset_t block;
   sigset_t old;
   sigemptyset(&block);
   for (int sig : kStopSignals) sigaddset(&block, sig);
+  sigaddset(&block, SIGTSTP);
   sigprocmask(SIG_BLOCK, &block, &old);
   WriteAll(fd, bytes);
   sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -362,6 +397,12 @@ void InstallSignalHandlers() {
   action.sa_handler = OnRepaintSignal;
   sigaction(SIGWINCH, &action, nullptr);
   sigaction(SIGCONT, &action, nullptr);
+  // Ctrl-Z, unless the process was started with it ignored (by a shell without job control).
+  struct sigaction inherited {};
+  if (sigaction(SIGTSTP, nullptr, &inherited) == 0 && inherited.sa_handler != SIG_IGN) {
+    action.sa_handler = OnSuspendSignal;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
   // A closed pipe or a file-size limit must fail the write (and so the run, with the bill file
   // cut back to whole records) instead of killing the process before it closes its files.
   action.sa_handler = SIG_IGN;

@@ -8,7 +8,8 @@ namespace quentix::console {
 
 // Installs the process's signal handlers (once): SIGINT, SIGTERM and SIGHUP are only recorded
 // (see PendingStopSignal) and end a key wait early; SIGWINCH and SIGCONT repaint the terminal
-// at the next frame (after a continue also the terminal mode is set again); SIGSEGV, SIGABRT,
+// at the next frame (after a continue also the terminal mode is set again); SIGTSTP (Ctrl-Z)
+// hands the terminal back while the process is stopped, then repaints; SIGSEGV, SIGABRT,
 // SIGBUS and SIGFPE hand the terminal back at once and then take their course; SIGPIPE and
 // SIGXFSZ are ignored, so a closed output or a file-size limit fails a write instead of killing the run.
 void InstallSignalHandlers();

@@ -316,6 +316,77 @@ TEST(StopSignalTest, AfterAContinueTheModeIsSetAgainAndTheScreenRepainted) {
   ExpectTerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1);
 }
 
+TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnContinuing) {
+  for (const char* mode : {"stop", "stop-wait"}) {
+    SCOPED_TRACE(mode);
+    PtyOptions options;
+    options.job_control = true;
+    PtySession session({QUENTIX_CONSOLE_DRIVER, mode}, options);
+    ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+    const bool loop = std::string(mode) == "stop";
+    if (loop) {
+      ASSERT_TRUE(session.WaitFor([&] { return ColumnAfterText(session, 3) > 1; }, kTimeout));
+    } else {
+      ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout));
+    }
+    ASSERT_FALSE(session.cursor().visible);
+
+    session.SendKeys("\x1a");  // Ctrl-Z at the keyboard
+    ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }, kTimeout)) << "stopped as a job";
+    session.Pump(100ms);
+    // Handed back where the cursor was last shown: on row 3 in the loop (before or after its
+    // number, as the last frame caught it), on row 2 in the wait.
+    const std::string shown_number = session.RowText(3);
+    EXPECT_TRUE(session.cursor().visible);
+    EXPECT_EQ(session.cursor().row, loop ? 3 : 2);
+    EXPECT_EQ(session.pen().fg, -1) << "attributes reset";
+    EXPECT_EQ(session.pen().bg, -1);
+    EXPECT_TRUE(session.mode().canonical);
+    EXPECT_TRUE(session.mode().echo);
+    session.Pump(200ms);
+    EXPECT_EQ(session.RowText(3), shown_number) << "nothing runs while stopped";
+
+    // Meanwhile a shell sets a mode of its own, and in the loop's case keys scribble on the
+    // screen (in the wait's they would be a key press). Going on, the program takes the
+    // terminal again.
+    session.SetMode({true, true});
+    if (loop) {
+      session.SendKeys("\r\n$ ");
+      ASSERT_TRUE(session.WaitForText("$ ", kTimeout));
+    }
+    session.Signal(SIGCONT);
+    ASSERT_TRUE(session.WaitFor([&] { return !session.mode().echo && !session.cursor().visible; }, kTimeout));
+    ASSERT_TRUE(session.WaitFor([&] { return !session.ScreenContains("$ "); }, kTimeout)) << "repainted";
+    EXPECT_TRUE(session.RowText(1).starts_with("RUNNING "));
+    EXPECT_FALSE(session.Stopped());
+    if (!loop) {
+      EXPECT_FALSE(session.mode().canonical) << "still waiting for the key";
+    }
+
+    session.Signal(SIGINT);
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+    EXPECT_TRUE(session.cursor().visible);
+    EXPECT_TRUE(session.mode().echo);
+  }
+}
+
+TEST(StopSignalTest, CtrlZWhereNoShellCouldContinueTheProgramLetsItRunOn) {
+  // A lone session's group is orphaned: the system discards the stop, the run goes on.
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
+  ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+  ASSERT_TRUE(session.WaitFor([&] { return ColumnAfterText(session, 3) > 1; }, kTimeout));
+  session.SendKeys("\x1a");
+  session.Pump(100ms);
+  const std::string number = session.RowText(3);
+  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(3) != number; }, kTimeout)) << "runs on";
+  EXPECT_FALSE(session.cursor().visible) << "the screen taken again";
+  EXPECT_FALSE(session.mode().echo);
+  session.Signal(SIGINT);
+  ASSERT_TRUE(session.WaitForExit(kTimeout));
+  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+}
+
 TEST(StopSignalTest, WritesAtMostAboutSixtyFramesASecond) {
   // The driver rewrites a number as fast as it can; only whole frames reach the terminal.
   PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});

@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "tests/pty/pty_session.h"
 
@@ -46,6 +48,29 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// In the child of forkpty, the session's leader: forks the program off into a process group of
+// its own, which it puts in the terminal's foreground, and stays behind as a shell would,
+// waiting for it; then ends as the program ended. Returns in the program's process.
+void RunAsJob() {
+  const pid_t job = fork();
+  if (job < 0) _exit(126);
+  if (job == 0) {
+    setpgid(0, 0);
+    // Only the foreground may give the foreground away; the job is not there yet.
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    return;
+  }
+  setpgid(job, job);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) _exit(126);
+  }
+  if (WIFSIGNALED(status)) kill(getpid(), WTERMSIG(status));
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
 }  // namespace
 
 struct PtySession::State {
@@ -59,6 +84,7 @@ struct PtySession::State {
   std::string output;
   bool reaped = false;
   int status = 0;
+  bool job_control = false;
 
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE)
@@ -95,6 +121,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
   State& s = *state_;
   s.rows = options.rows;
   s.cols = options.cols;
+  s.job_control = options.job_control;
 
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
@@ -107,6 +134,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    if (options.job_control) RunAsJob();
     for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
     if (!options.stdin_path.empty()) {
@@ -192,7 +220,25 @@ void PtySession::SendKeys(std::string_view bytes) {
 }
 
 void PtySession::Signal(int sig) {
-  if (!state_->reaped) kill(state_->pid, sig);
+  if (state_->reaped) return;
+  if (state_->job_control) {
+    // The job is the terminal's foreground process group.
+    const pid_t job = tcgetpgrp(state_->master);
+    if (job > 0) kill(-job, sig);
+    return;
+  }
+  kill(state_->pid, sig);
+}
+
+bool PtySession::Stopped() const {
+  const pid_t pid = state_->job_control ? tcgetpgrp(state_->master) : state_->pid;
+  if (pid <= 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // pid (command) state ...: the state follows the last ")".
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
 }
 
 void PtySession::Resize(int rows, int cols) {

@@ -32,6 +32,11 @@ struct PtyOptions {
   std::string stdin_path;
   // When set, the program starts in this directory.
   std::string working_dir;
+  // When set, the program runs as a shell runs a job: in a process group of its own, in the
+  // terminal's foreground, beside a stand-in for the shell that waits for it and ends as it
+  // ends. Only so does Ctrl-Z stop it: the group of a lone session leader is orphaned, and the
+  // system discards the stop signals of the keyboard for such a group.
+  bool job_control = false;
 };
 
 // One cell of the emulator's screen.
@@ -79,8 +84,10 @@ class PtySession {
   // A key that lands in the instant before the wait has counted its type-ahead is type-ahead
   // itself and rightly does not end the wait; then the key is typed again. False on timeout.
   bool PressKeyInKeyWait(std::string_view key, std::chrono::milliseconds timeout);
-  // Sends a signal to the program.
+  // Sends a signal to the program (under job control, to the job's process group).
   void Signal(int sig);
+  // Whether the program is stopped now (under job control, the job).
+  bool Stopped() const;
   // Changes the terminal's size; the program receives SIGWINCH.
   void Resize(int rows, int cols);
 
