@@ -1,6 +1,7 @@
 #include "files/read_ahead_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,10 @@ namespace {
 // microsecond or so, spins the longer: each time it sleeps, a reader pays for waking it.
 constexpr int kReaderSpins = 400;
 constexpr int kChannelSpins = 4000;
+// A reader that waits for free slots sleeps this long at a time, then looks again: the channel,
+// which frees the slots, does not wake it for them. A wake-up costs the waking thread more than
+// a block (on a virtual machine, tens of microseconds), and the channel's thread sets the pace.
+constexpr std::chrono::microseconds kReaderNap{50};
 
 }  // namespace
 
@@ -72,7 +77,6 @@ void ReadAheadFile::StartReaders() {
   shared_ = std::make_unique<Shared>();
   base_ = offset_;
   next_block_ = 0;
-  woken_at_ = 0;
   for (int reader = 0; reader < reader_count_; ++reader) {
     std::thread thread = StartHelperThread([this, reader] { ReadBlocks(static_cast<std::uint64_t>(reader)); });
     if (!thread.joinable()) break;
@@ -101,7 +105,7 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
     if (!free(1)) {
       std::unique_lock<std::mutex> lock(shared.mutex);
       shared.readers_asleep.fetch_add(1);
-      if (!free(1)) shared.reader_wake.wait(lock, [&] { return free(kWakeRoom); });
+      while (!free(kWakeRoom)) shared.reader_wake.wait_for(lock, kReaderNap);
       shared.readers_asleep.fetch_sub(1);
     }
     if (shared.stop.load()) return;
@@ -143,12 +147,9 @@ ReadAheadFile::Slot& ReadAheadFile::AwaitBlock(std::uint64_t block) {
 void ReadAheadFile::FreeUpTo(std::uint64_t block, bool before_waiting) {
   Shared& shared = *shared_;
   shared.freed.store(block);
-  // A sleeping reader waits for a batch of free slots: it is woken once per batch freed, and
-  // always before the channel itself waits, since the block it waits for may be that reader's.
-  if (shared.readers_asleep.load() == 0) return;
-  if (!before_waiting && block - woken_at_ < kWakeRoom) return;
-  woken_at_ = block;
-  Wake(shared.reader_wake);
+  // Sleeping readers find the free slots when they next look; they are woken only when the
+  // channel itself is about to wait, since the block it waits for may be a sleeping reader's.
+  if (before_waiting && shared.readers_asleep.load() != 0) Wake(shared.reader_wake);
 }
 
 void ReadAheadFile::Wake(std::condition_variable& wake) {

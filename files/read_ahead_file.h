@@ -66,7 +66,7 @@ class ReadAheadFile final : public HostFile {
 
  private:
   static constexpr std::size_t kSlots = 256;
-  // A sleeping reader is woken when this many slots are free again.
+  // A sleeping reader goes on when this many slots are free again.
   static constexpr std::uint64_t kWakeRoom = kSlots / 2;
   // The channel makes the slots it has used free for the readers this many at a time.
   static constexpr std::uint64_t kFreeBatch = 8;
@@ -118,8 +118,6 @@ class ReadAheadFile final : public HostFile {
   Block pending_;
   std::size_t delivered_ = 0;
   std::array<char, kBlockSize + kScanWidth> bounce_{};
-  // The freed count at which sleeping readers were last woken.
-  std::uint64_t woken_at_ = 0;
 };
 
 }  // namespace quentix::files
