@@ -26,6 +26,7 @@ namespace {
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 constexpr long kFrameNanoseconds = 16'000'000;  // about 60 frames a second
+constexpr int kRefreshesPerLook = 8;
 constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
 constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 
@@ -283,6 +284,11 @@ class TerminalOutput final : public ConsoleOutput {
   }
 
   void Refresh(const TextScreen& screen, const CursorState& cursor) override {
+    // The clock is looked at on every few refreshes only: the progress screen makes some twenty
+    // for every call it shows, far more often than frames are due, and a look at the clock
+    // costs more than storing a short text.
+    if (g_repaint == 0 && ++refreshes_unlooked_ < kRefreshesPerLook) return;
+    refreshes_unlooked_ = 0;
     if (NowNanoseconds() - last_frame_ >= kFrameNanoseconds || g_repaint != 0) {
       Present(screen, cursor);
     }
@@ -327,6 +333,7 @@ class TerminalOutput final : public ConsoleOutput {
   const TextScreen* last_screen_ = nullptr;
   CursorState last_cursor_;
   long last_frame_ = 0;
+  int refreshes_unlooked_ = 0;
   termios original_mode_{};
   bool echo_off_ = false;
 };
