@@ -19,7 +19,11 @@ constexpr int kChannelSpins = 4000;
 // A reader that waits for free slots sleeps this long at a time, then looks again: the channel,
 // which frees the slots, does not wake it for them. A wake-up costs the waking thread more than
 // a block (on a virtual machine, tens of microseconds), and the channel's thread sets the pace.
+// After this many naps without room (2 ms: the channel has stalled, its output blocked by a
+// full pipe or a slow terminal), the reader sleeps until the channel wakes it, which it then
+// does once a batch of slots is free again.
 constexpr std::chrono::microseconds kReaderNap{50};
+constexpr int kNapsBeforeSleep = 40;
 
 }  // namespace
 
@@ -77,6 +81,7 @@ void ReadAheadFile::StartReaders() {
   shared_ = std::make_unique<Shared>();
   base_ = offset_;
   next_block_ = 0;
+  woken_at_ = 0;
   for (int reader = 0; reader < reader_count_; ++reader) {
     std::thread thread = StartHelperThread([this, reader] { ReadBlocks(static_cast<std::uint64_t>(reader)); });
     if (!thread.joinable()) break;
@@ -105,7 +110,14 @@ void ReadAheadFile::ReadBlocks(std::uint64_t first) {
     if (!free(1)) {
       std::unique_lock<std::mutex> lock(shared.mutex);
       shared.readers_asleep.fetch_add(1);
-      while (!free(kWakeRoom)) shared.reader_wake.wait_for(lock, kReaderNap);
+      for (int nap = 0; nap < kNapsBeforeSleep && !free(kWakeRoom); ++nap) {
+        shared.reader_wake.wait_for(lock, kReaderNap);
+      }
+      if (!free(kWakeRoom)) {
+        shared.readers_sleeping.fetch_add(1);
+        shared.reader_wake.wait(lock, [&] { return free(kWakeRoom); });
+        shared.readers_sleeping.fetch_sub(1);
+      }
       shared.readers_asleep.fetch_sub(1);
     }
     if (shared.stop.load()) return;
@@ -147,9 +159,16 @@ ReadAheadFile::Slot& ReadAheadFile::AwaitBlock(std::uint64_t block) {
 void ReadAheadFile::FreeUpTo(std::uint64_t block, bool before_waiting) {
   Shared& shared = *shared_;
   shared.freed.store(block);
-  // Sleeping readers find the free slots when they next look; they are woken only when the
-  // channel itself is about to wait, since the block it waits for may be a sleeping reader's.
-  if (before_waiting && shared.readers_asleep.load() != 0) Wake(shared.reader_wake);
+  // Napping readers find the free slots when they next look; they are woken when the channel
+  // itself is about to wait, since the block it waits for may be a sleeping reader's, and
+  // readers asleep for good are woken once per batch of slots freed.
+  if (before_waiting) {
+    if (shared.readers_asleep.load() != 0) Wake(shared.reader_wake);
+    return;
+  }
+  if (shared.readers_sleeping.load() == 0 || block - woken_at_ < kWakeRoom) return;
+  woken_at_ = block;
+  Wake(shared.reader_wake);
 }
 
 void ReadAheadFile::Wake(std::condition_variable& wake) {

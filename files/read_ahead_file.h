@@ -87,6 +87,9 @@ class ReadAheadFile final : public HostFile {
     alignas(64) std::atomic<std::uint64_t> freed{0};
     std::atomic<bool> stop{false};
     alignas(64) std::atomic<int> readers_asleep{0};
+    // Of those, the readers that have given up napping and wait to be woken; a line of its own,
+    // as the channel looks at it for every batch of slots it frees.
+    alignas(64) std::atomic<int> readers_sleeping{0};
     // 1 + the number of the block the channel sleeps for; 0 while it does not sleep.
     std::atomic<std::uint64_t> channel_sleeps_for{0};
     std::mutex mutex;
@@ -118,6 +121,8 @@ class ReadAheadFile final : public HostFile {
   Block pending_;
   std::size_t delivered_ = 0;
   std::array<char, kBlockSize + kScanWidth> bounce_{};
+  // The freed count at which sleeping readers were last woken.
+  std::uint64_t woken_at_ = 0;
 };
 
 }  // namespace quentix::files

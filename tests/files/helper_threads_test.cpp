@@ -2,16 +2,19 @@
 // the channel must see exactly what direct reads and writes would have given it.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/block_store.h"
@@ -183,6 +186,29 @@ TEST_P(ReadAheadFileTest, StopsItsReadersWhenDestroyedPartWayThrough) {
     const std::vector<std::uint64_t> offsets = read_ahead.data->Offsets();
     EXPECT_LE(offsets.size(), static_cast<std::size_t>(blocks_read + 256 + GetParam()));
   }
+}
+
+// The processor time of the whole process so far, in milliseconds.
+double ProcessorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+TEST_P(ReadAheadFileTest, ReadersRestWhileTheChannelTakesNoBlocks) {
+  // The channel stops taking blocks for a while (its output blocked: a full pipe, a slow
+  // terminal); the readers, their ring full, must rest rather than keep looking for room.
+  constexpr int kDirect = ReadAheadFile::kDirectReads;
+  ReadAheadCase read_ahead(RandomBytes((kDirect + 2000) * kBlockSize, 5), GetParam());
+  char block[kBlockSize];
+  for (int i = 0; i < kDirect + 10; ++i) ASSERT_EQ(read_ahead.file->Read(block, kBlockSize), kBlockSize);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the ring fills
+  const double before = ProcessorMilliseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(ProcessorMilliseconds() - before, 25.0) << "processor time while the channel paused";
+  // And they go on once it takes blocks again.
+  for (int i = 0; i < 1500; ++i) ASSERT_EQ(read_ahead.file->Read(block, kBlockSize), kBlockSize);
 }
 
 TEST(HelperThreadTest, TakesNoSignals) {
