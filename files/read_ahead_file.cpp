@@ -102,7 +102,8 @@ void ReadAheadFile::StopReaders() {
 void ReadAheadFile::ReadBlocks(std::uint64_t first) {
   Shared& shared = *shared_;
   for (std::uint64_t block = first;; block += static_cast<std::uint64_t>(reader_count_)) {
-    // Wait for the block's slot to be free: spinning first, then asleep until a batch is.
+    // Wait for the block's slot to be free: spinning first, then napping, then asleep until a
+    // batch is.
     const auto free = [&](std::uint64_t room) {
       return shared.stop.load() || block + room <= shared.freed.load() + kSlots;
     };

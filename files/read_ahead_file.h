@@ -16,7 +16,7 @@
 
 namespace quentix::files {
 
-// An ordinary input file read ahead by helper threads, two or more, taking turns block by block, in
+// An ordinary input file read ahead by one or more helper threads, taking turns block by block, in
 // the same 512-byte reads the channel would make itself, so the channel's next block is
 // usually there when it asks. The blocks are delivered in order, as the direct reads would
 // have delivered them:
