@@ -133,6 +133,10 @@ void GatherLine(ChannelRecord& record, Text& line) {
 
 }  // namespace
 
+HelperThreads HelperThreadsWherePaying() {
+  return HelperThreadsPay() ? HelperThreads::kForOrdinaryFiles : HelperThreads::kNone;
+}
+
 ChannelTable::ChannelTable(FileSystem& file_system, HelperThreads helpers)
     : file_system_(file_system), helpers_(helpers) {}
 

@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxLineLength = 32766;
 // write-behind queue, 256 blocks), with the file holding the same whole records.
 enum class HelperThreads { kNone, kForOrdinaryFiles };
 
+// Helper threads where the process may run on processors enough for them to pay, else none.
+HelperThreads HelperThreadsWherePaying();
+
 // The numbered channels 1-255 of the sequential file layer, each with its 512-byte buffer.
 class ChannelTable {
  public:

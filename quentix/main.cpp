@@ -6,7 +6,6 @@
 #include "console/text_screen.h"
 #include "files/channel_table.h"
 #include "files/command_tail.h"
-#include "files/helper_thread.h"
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
@@ -28,9 +27,7 @@ int main(int argc, char** argv) {
   quentix::ConsoleScreens screens(console, video);
   quentix::files::PosixFileSystem file_system;
   // The log is read ahead and the bill written behind on helper threads where processors allow.
-  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsPay()
-                                                         ? quentix::files::HelperThreads::kForOrdinaryFiles
-                                                         : quentix::files::HelperThreads::kNone);
+  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
   const quentix::Text tail = quentix::files::CommandTail(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
   return quentix::RunSequence(tail, channels, screens, quentix::console::PendingStopSignal);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -135,10 +136,13 @@ TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\u009b"), "C1 control");
 }
 
-void ExpectTerminalHandedBack(const PtySession& session, int row, int col) {
+// The cursor shown at `row` (and `col`, where the test knows it), normal colours, the mode back.
+void ExpectTerminalHandedBack(const PtySession& session, int row, std::optional<int> col) {
   EXPECT_TRUE(session.cursor().visible);
   EXPECT_EQ(session.cursor().row, row);
-  EXPECT_EQ(session.cursor().col, col);
+  if (col) {
+    EXPECT_EQ(session.cursor().col, *col);
+  }
   EXPECT_EQ(session.pen().fg, -1) << "attributes reset";
   EXPECT_EQ(session.pen().bg, -1);
   EXPECT_FALSE(session.pen().blink);
@@ -337,12 +341,7 @@ TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnConti
     // Handed back where the cursor was last shown: on row 3 in the loop (before or after its
     // number, as the last frame caught it), on row 2 in the wait.
     const std::string shown_number = session.RowText(3);
-    EXPECT_TRUE(session.cursor().visible);
-    EXPECT_EQ(session.cursor().row, loop ? 3 : 2);
-    EXPECT_EQ(session.pen().fg, -1) << "attributes reset";
-    EXPECT_EQ(session.pen().bg, -1);
-    EXPECT_TRUE(session.mode().canonical);
-    EXPECT_TRUE(session.mode().echo);
+    ExpectTerminalHandedBack(session, loop ? 3 : 2, std::nullopt);
     session.Pump(200ms);
     EXPECT_EQ(session.RowText(3), shown_number) << "nothing runs while stopped";
 
