@@ -50,6 +50,8 @@ struct ChannelRecord {
   bool data_ends_with_block = false;
   // Input: a line that ReadLineView could not show in the buffer, gathered here.
   Text gathered;
+  // Input: the line feeds delivered inside lines (a line feed never ends a line).
+  std::uint64_t line_feeds_in_lines = 0;
 
   // Output: the points of the buffer at which a record ends, as marked.
   RecordEnds record_ends;

@@ -100,6 +100,7 @@ void GatherLineFeeds(ChannelRecord& record, Text& line) {
     const char byte = record.data[record.position];
     if (byte != kLineFeed && byte != kCarriageReturn) return;
     Append(line, &byte, 1);
+    if (byte == kLineFeed) ++record.line_feeds_in_lines;
     ++record.position;
     if (byte == kCarriageReturn) return;
   }
@@ -125,6 +126,7 @@ void GatherLine(ChannelRecord& record, Text& line) {
     }
     if (byte == kLineFeed) {
       Append(line, &byte, 1);
+      ++record.line_feeds_in_lines;
       GatherLineFeeds(record, line);
     }
     // A byte 0 is dropped.
@@ -263,6 +265,16 @@ void ChannelTable::CloseAll() {
 }
 
 bool ChannelTable::IsOpen(int channel) const { return ValidChannel(channel) && records_[Slot(channel)] != nullptr; }
+
+std::uint64_t ChannelTable::LineFeedsInLines(int channel) const {
+  if (!IsOpen(channel)) return 0;
+  return records_[Slot(channel)]->line_feeds_in_lines;
+}
+
+std::string ChannelTable::HostPathOf(int channel) const {
+  if (!IsOpen(channel)) return {};
+  return records_[Slot(channel)]->handle->HostPath();
+}
 
 ChannelRecord& ChannelTable::OpenRecord(int channel) {
   if (!ValidChannel(channel) || !records_[Slot(channel)]) RaiseFailure(FailureKind::kBadFileNameOrNumber);

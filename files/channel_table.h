@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "files/channel_record.h"
@@ -64,6 +65,11 @@ class ChannelTable {
 
   // True when the channel is open.
   bool IsOpen(int channel) const;
+  // How many line feeds the lines read so far from an input channel held: a log whose line
+  // ends lost their carriage returns reads as one long line full of them.
+  std::uint64_t LineFeedsInLines(int channel) const;
+  // Where an open channel's file is on the host, for reports; empty for a device without one.
+  std::string HostPathOf(int channel) const;
 
  private:
   void OpenChannel(const Text& path, int channel, FileMode mode);

@@ -42,8 +42,26 @@ const char* MessageOf(FailureKind kind) noexcept {
 
 std::string_view FailureMessage(FailureKind kind) { return MessageOf(kind); }
 
+Failure::Failure(FailureKind kind, FailureDetail detail)
+    : kind_(kind), detail_(std::make_shared<const FailureDetail>(std::move(detail))) {}
+
 const char* Failure::what() const noexcept { return MessageOf(kind_); }
 
+const FailureDetail& Failure::detail() const noexcept {
+  static const FailureDetail kNone;
+  return detail_ ? *detail_ : kNone;
+}
+
+Failure Failure::WithDetail(const FailureDetail& more) const {
+  FailureDetail merged = detail();
+  if (merged.host_error == 0) merged.host_error = more.host_error;
+  if (merged.host_path.empty()) merged.host_path = more.host_path;
+  if (merged.dos_path.empty()) merged.dos_path = more.dos_path;
+  return Failure(kind_, std::move(merged));
+}
+
 void RaiseFailure(FailureKind kind) { throw Failure(kind); }
+
+void RaiseFailure(FailureKind kind, FailureDetail detail) { throw Failure(kind, std::move(detail)); }
 
 }  // namespace quentix

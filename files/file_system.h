@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "files/device_name.h"
 #include "files/failure.h"
@@ -48,6 +49,8 @@ class HostFile {
   virtual bool IsRegularFile() const = 0;
   // The identity of an ordinary file, to find the same file open under another spelling.
   virtual std::optional<FileIdentity> Identity() const = 0;
+  // Where the file is on the host, for reports; empty when the host has no name for it.
+  virtual std::string HostPath() const { return {}; }
 };
 
 // The host's file services under the channel layer. Host errors become failure kinds here.

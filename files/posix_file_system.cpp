@@ -63,7 +63,8 @@ FailureKind WriteFailure(int error) {
 
 class PosixHostFile final : public HostFile {
  public:
-  explicit PosixHostFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {
+  PosixHostFile(Descriptor descriptor, std::string host_path)
+      : descriptor_(std::move(descriptor)), host_path_(std::move(host_path)) {
     struct stat status {};
     if (fstat(descriptor_.get(), &status) == 0) {
       regular_ = S_ISREG(status.st_mode);
@@ -139,6 +140,7 @@ class PosixHostFile final : public HostFile {
 
   bool IsRegularFile() const override { return regular_; }
   std::optional<FileIdentity> Identity() const override { return identity_; }
+  std::string HostPath() const override { return host_path_; }
 
  private:
   // Every few megabytes of an ordinary file, what was written is made durable in the
@@ -151,6 +153,7 @@ class PosixHostFile final : public HostFile {
   }
 
   Descriptor descriptor_;
+  std::string host_path_;
   // Output: where the next write lands, and where the part not yet asked to be durable begins.
   std::uint64_t written_to_ = 0;
   std::uint64_t writeback_from_ = 0;
@@ -276,7 +279,7 @@ std::unique_ptr<HostFile> OpenDisk(const Location& location, FileMode mode) {
     struct stat status {};
     if (fstat(descriptor.get(), &status) != 0) RaiseFailure(InputOpenFailure(errno));
     if (S_ISDIR(status.st_mode)) RaiseFailure(FailureKind::kPathFileAccessError);
-    return std::make_unique<PosixHostFile>(std::move(descriptor));
+    return std::make_unique<PosixHostFile>(std::move(descriptor), location.host_path);
   }
 
   std::string target = location.host_path;
@@ -293,7 +296,7 @@ std::unique_ptr<HostFile> OpenDisk(const Location& location, FileMode mode) {
   if (S_ISREG(status.st_mode) && flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     RaiseFailure(FailureKind::kPermissionDenied);
   }
-  return std::make_unique<PosixHostFile>(std::move(descriptor));
+  return std::make_unique<PosixHostFile>(std::move(descriptor), target);
 }
 
 // False for the keyboard opened for output and the screen opened for input.
@@ -397,7 +400,9 @@ std::unique_ptr<HostFile> PosixFileSystem::OpenDevice(DeviceName device, FileMod
   // A standard stream is duplicated, so closing the channel leaves the stream itself open.
   Descriptor descriptor(stream ? fcntl(*stream, F_DUPFD_CLOEXEC, 0) : open(DeviceNode(device), flags));
   if (descriptor.get() < 0) RaiseFailure(DeviceOpenFailure(errno, mode));
-  return std::make_unique<PosixHostFile>(std::move(descriptor));
+  std::string host_path = stream ? (*stream == kStandardInput ? "standard input" : "standard output")
+                                 : DeviceNode(device);
+  return std::make_unique<PosixHostFile>(std::move(descriptor), std::move(host_path));
 }
 
 }  // namespace quentix::files

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/file_system.h"
 
@@ -13,9 +15,19 @@ namespace quentix::files {
 // is named by its last component as typed. Device names open standard input and output, the
 // serial ports /dev/ttyS0-1 and the printers /dev/lp0-2. An output file holds an exclusive
 // advisory lock while it is open.
+// What the host file services do around a wait: a read, write or open that blocks (a pipe, a
+// terminal, a FIFO) shows the latest screen first, and ends with a StopRequest when a stop
+// signal interrupts it.
+struct PosixHostWaits {
+  // 0, or the number of the stop signal received.
+  std::function<int()> pending_stop_signal;
+  // Called before a wait that may last: the screen is brought up to date.
+  std::function<void()> before_blocking;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  explicit PosixFileSystem(PosixHostWaits waits = {}) : waits_(std::move(waits)) {}
 
   char CurrentDrive() override;
   std::optional<Text> CurrentDirectory(char drive) override;
@@ -23,6 +35,9 @@ class PosixFileSystem final : public FileSystem {
   std::optional<FileIdentity> IdentifyDevice(DeviceName device, FileMode mode) override;
   std::unique_ptr<HostFile> OpenFile(const FoldedPath& path, FileMode mode) override;
   std::unique_ptr<HostFile> OpenDevice(DeviceName device, FileMode mode) override;
+
+ private:
+  PosixHostWaits waits_;
 };
 
 }  // namespace quentix::files
