@@ -1,6 +1,7 @@
 #include "quentix/run_sequence.h"
 
 #include "files/failure.h"
+#include "files/stop_request.h"
 #include "quentix/bill_writer.h"
 #include "quentix/scanner.h"
 
@@ -77,6 +78,14 @@ int RunSequence(const Text& command_tail, files::ChannelTable& channels, RunScre
   }
   try {
     return RunTrapped(command_tail, channels, screens, pending_stop_signal);
+  } catch (const files::StopRequest& stop) {
+    // A stop signal that came while the host waited: the files closed as between two scan steps.
+    try {
+      channels.CloseAll();
+    } catch (const Failure& failure) {
+      return ReportPlainly(failure, kWhereClosing, channels, screens);
+    }
+    return kStopSignalStatusBase + stop.signal;
   } catch (const Failure& failure) {
     // The failure screen is active from here on: a further failure is not brought back to it.
     const char* where = kWhereFailureScreen;

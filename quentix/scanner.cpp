@@ -69,6 +69,7 @@ void Scanner::ScanStep() {
     call_.time_off = Substring(log_off_line, 11, 5);
     screens_.ShowCall(call_);
     WriteBillRecord(channels_, call_);
+    ++calls_found_;
   }
 }
 

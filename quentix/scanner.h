@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "files/channel_table.h"
@@ -35,12 +36,15 @@ class Scanner {
   const BillRecord& call() const { return call_; }
   // The node character of the last log-on line, empty while there was none.
   const Text& log_node() const { return log_node_; }
+  // How many completed calls were handed on so far.
+  std::uint64_t calls_found() const { return calls_found_; }
 
  private:
   files::ChannelTable& channels_;
   RunScreens& screens_;
   BillRecord call_;
   Text log_node_;
+  std::uint64_t calls_found_ = 0;
 };
 
 }  // namespace quentix
