@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace quentix::console {
 namespace {
@@ -33,6 +34,30 @@ constexpr std::array<char16_t, 129> kHigh = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+
+// The byte of every code where only ASCII may go, sixteen to a line. Codes 179-218 are the box
+// lines, given as their line-drawing characters (j-x: corners, tees, cross and the two lines);
+// double lines take the single-line shape, the only one that set has.
+constexpr std::string_view kAscii =
+    " oO****o#o#*****"  // 0-15: blank, faces, suits, bullets, signs
+    "><|!PS-|^v><L-^v"  // 16-31: triangles, arrows, pilcrow, section
+    " !\"#$%&'()*+,-./"  // 32-126: ASCII itself
+    "0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmno"
+    "pqrstuvwxyz{|}~^"  // 127: the house as a caret
+    "CueaaaaceeeiiiAA"  // 128-143: accented letters
+    "EaAooouuyOUcLYPf"  // 144-159
+    "aiounNao?--//!<>"  // 160-175
+    ".:#xuuukkuxkjjjk"  // 176-191: shades, then box lines
+    "mvwtqnttmlvwtqnv"  // 192-207
+    "vwwmmllnnjl#####"  // 208-223: box lines, then blocks
+    "aBGnEoutOOOd8oen"  // 224-239: Greek letters and signs
+    "=+><||/~o..vn2# "; // 240-255
+static_assert(kAscii.size() == 256);
+constexpr int kFirstBoxLine = 179;
+constexpr int kLastBoxLine = 218;
 // clang-format on
 
 // The UTF-8 form of every glyph, built once.
@@ -78,6 +103,10 @@ char32_t Cp437Glyph(std::uint8_t code) {
 void AppendGlyphUtf8(std::string& out, std::uint8_t code) {
   const Utf8Table& table = Utf8();
   out.append(table.bytes[code].data(), table.sizes[code]);
+}
+
+AsciiGlyph Cp437AsciiGlyph(std::uint8_t code) {
+  return {kAscii[code], code >= kFirstBoxLine && code <= kLastBoxLine};
 }
 
 }  // namespace quentix::console

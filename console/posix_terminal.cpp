@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/posix_terminal_capabilities.h"
 #include "console/posix_write_all.h"
 #include "console/presenter.h"
 
@@ -329,7 +330,7 @@ class TerminalOutput final : public ConsoleOutput {
     }
   }
 
-  Presenter presenter_;
+  Presenter presenter_{ReadTerminalCapabilities()};
   const TextScreen* last_screen_ = nullptr;
   CursorState last_cursor_;
   long last_frame_ = 0;

@@ -6,16 +6,22 @@
 #include <string>
 
 #include "console/console_output.h"
+#include "console/terminal_capabilities.h"
 #include "console/text_screen.h"
 
 namespace quentix::console {
 
-// Turns the TextScreen and the console's cursor into the bytes that bring an ANSI/UTF-8
-// terminal up to date. Pure: it keeps its own picture of what the terminal shows and writes
-// nothing itself. The screen stands in the terminal's top-left corner; what lies beyond the
-// terminal's size is left out. Cells go out as their code page 437 glyphs, never as raw bytes.
+// Turns the TextScreen and the console's cursor into the bytes that bring an ANSI terminal up
+// to date. Pure: it keeps its own picture of what the terminal shows and writes nothing itself.
+// The screen stands in the terminal's top-left corner; what lies beyond the terminal's size is
+// left out. Cells go out as their code page 437 glyphs, never as raw bytes: in UTF-8, or where
+// the terminal takes no UTF-8 as ASCII with box lines from its line-drawing set, which every
+// frame and the hand-back leave switched off again.
 class Presenter {
  public:
+  // Colours and glyphs in the forms the terminal takes; by default ANSI colours and UTF-8.
+  explicit Presenter(TerminalCapabilities capabilities = {});
+
   // The terminal's size in cells. A change clears the terminal and repaints everything.
   void Resize(int rows, int cols);
   // The console cleared the screen: the next frame first clears the whole terminal.
@@ -28,7 +34,10 @@ class Presenter {
   // The bytes that bring the terminal to this screen and cursor: only the cells that changed,
   // cursor hidden while cells are written; empty when the terminal already shows it all.
   std::string Frame(const TextScreen& screen, const CursorState& cursor);
-  // The bytes that hand the terminal back: attributes reset, cursor shown at `cursor`.
+  // The bytes that hand the terminal back: attributes reset, the normal character set, cursor
+  // shown at `cursor`. A terminal that shows nothing but the blanks of the console's last clear
+  // is erased once more in its own colours, so no block of the program's colours stays behind;
+  // anything else stays as shown, to be read after the program has ended.
   std::string Restore(const CursorState& cursor) const;
 
   // Whether any frame has gone out (before that, nothing needs restoring).
@@ -39,7 +48,11 @@ class Presenter {
  private:
   void MoveTo(std::string& out, int row, int col);
   void SetAttribute(std::string& out, Attribute attr);
+  void PutGlyph(std::string& out, std::uint8_t code);
+  void SetLineDrawing(std::string& out, bool on);
 
+  TerminalCapabilities capabilities_;
+  std::array<std::string, 256> sgr_;  // the whole SGR sequence of every attribute
   int rows_ = kRows;
   int cols_ = kCols;
   std::array<Cell, kCellCount> shown_{};
@@ -53,9 +66,12 @@ class Presenter {
   int row_ = 0;  // 0: position unknown
   int col_ = 0;
   std::optional<bool> cursor_visible_;
+  bool line_drawing_ = false;     // the terminal's line-drawing set is switched on
+  bool blank_from_clear_ = false;  // all it shows are the blanks of the console's last clear
 };
 
-// The SGR parameters of an attribute: both colours explicit, bit 7 as blink ("0;37;40").
-std::string SgrParameters(Attribute attr);
+// The SGR parameters of an attribute: a reset, both colours in the given form, bit 7 as blink:
+// "0;37;40" (ANSI), "0;38;5;248;48;5;16" (palette), "0;38;2;170;170;170;48;2;0;0;0" (RGB).
+std::string SgrParameters(Attribute attr, ColorForm form = ColorForm::kAnsi16);
 
 }  // namespace quentix::console

@@ -1,5 +1,5 @@
 // A small program that drives the console on the real terminal for the end-to-end tests:
-//   console_driver show | show-wait | wait | wait-typeahead | plain | stop | stop-wait
+//   console_driver show | show-wait | wait | wait-typeahead | plain | stop | stop-wait | palette
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -56,6 +56,15 @@ int WaitThenReport(Console& console) {
 int Run(std::string_view mode, Console& console) {
   if (mode == "show") {
     quentix::testing::RunShowScript(console);
+    return 0;
+  }
+  if (mode == "palette") {
+    // Every attribute once: attribute a as an "X" at row a / 16 + 1, column a % 16 + 1.
+    for (int attr = 0; attr < 256; ++attr) {
+      console.SetColors((attr & 0x0F) | ((attr & 0x80) ? 16 : 0), (attr >> 4) & 0x07);
+      console.PlaceCursor(attr / 16 + 1, attr % 16 + 1);
+      console.PutText("X", false);
+    }
     return 0;
   }
   if (mode == "show-wait") {

@@ -1,8 +1,10 @@
 #include "console/presenter.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 
 #include <string>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -13,6 +15,29 @@ namespace {
 #define HIDE CSI "?25l"
 #define SHOW CSI "?25h"
 #define GREY CSI "0;37;40m"
+#define LINES_ON "\x1b(0"
+#define LINES_OFF "\x1b(B"
+
+// The glyphs a terminal emulator shows after taking in `bytes`, one string per row.
+std::vector<std::u32string> Replay(std::string_view bytes, int rows, int cols) {
+  VTerm* vt = vterm_new(rows, cols);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* vscreen = vterm_obtain_screen(vt);
+  vterm_screen_reset(vscreen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  std::vector<std::u32string> shown;
+  for (int row = 0; row < rows; ++row) {
+    std::u32string line;
+    for (int col = 0; col < cols; ++col) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(vscreen, VTermPos{row, col}, &cell);
+      line += cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+    }
+    shown.push_back(line);
+  }
+  vterm_free(vt);
+  return shown;
+}
 
 // A presenter that sees a tiny terminal, so whole frames fit in a literal.
 struct PresenterTest : ::testing::Test {
@@ -104,6 +129,87 @@ TEST_F(PresenterTest, GlyphsNotRawBytes) {
                                                       " \u266A\u00A0");
 }
 
+TEST_F(PresenterTest, HandsABlankClearedScreenBackErasedInTheTerminalsOwnColours) {
+  presenter.ClearTerminal(0x07);
+  presenter.Frame(screen, hidden);
+  EXPECT_EQ(presenter.Restore({1, 1, false}), CSI "0m" CSI "2J" CSI "1;1H" SHOW);
+
+  // Anything shown after the clear stays, in its colours, to be read after the end.
+  screen.At(2, 3) = Cell{'x', 0x07};
+  presenter.Frame(screen, hidden);
+  EXPECT_EQ(presenter.Restore({1, 1, false}), CSI "0m" CSI "1;1H" SHOW);
+  screen.At(2, 3) = Cell{' ', 0x1E};
+  presenter.Frame(screen, hidden);
+  EXPECT_EQ(presenter.Restore({1, 1, false}), CSI "0m" CSI "1;1H" SHOW) << "blank, not cleared";
+
+  // A clear in colours of its own, with nothing after it, also goes back to the terminal's.
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) screen.At(row, col) = Cell{' ', 0x1E};
+  }
+  presenter.ClearTerminal(0x1E);
+  presenter.Frame(screen, hidden);
+  EXPECT_EQ(presenter.Restore({1, 1, false}), CSI "0m" CSI "2J" CSI "1;1H" SHOW);
+}
+
+// A presenter for a terminal without UTF-8, on a 2x4 terminal.
+struct AsciiPresenterTest : ::testing::Test {
+  AsciiPresenterTest() { presenter.Resize(2, 4); }
+
+  TextScreen screen;
+  CursorState hidden{1, 1, false};
+  Presenter presenter{TerminalCapabilities{ColorForm::kAnsi16, GlyphForm::kAscii}};
+};
+
+TEST_F(AsciiPresenterTest, BoxLinesInTheLineDrawingSetSwitchedOffBeforePlainTextAndEachFrameEnd) {
+  const std::uint8_t kCodes[2][4] = {{0xC9, 0xCD, 'a', 0xBB}, {0xBA, 0x82, 0xC5, 0xC4}};
+  for (int row = 1; row <= 2; ++row) {
+    for (int col = 1; col <= 4; ++col) screen.At(row, col) = Cell{kCodes[row - 1][col - 1], 0x07};
+  }
+  EXPECT_EQ(presenter.Frame(screen, hidden), HIDE CSI "1;1H" GREY LINES_ON "lq" LINES_OFF
+                                             "a" LINES_ON "k" CSI "2;1H"
+                                             "x" LINES_OFF "e" LINES_ON "nq" LINES_OFF);
+  // The terminal is in ASCII between frames: plain text needs no switch.
+  screen.At(1, 3) = Cell{'b', 0x07};
+  EXPECT_EQ(presenter.Frame(screen, hidden), CSI "1;3Hb");
+  screen.At(1, 3) = Cell{0xB3, 0x07};
+  EXPECT_EQ(presenter.Frame(screen, hidden), CSI "1;3H" LINES_ON "x" LINES_OFF);
+  // The hand-back, also the one a signal writes, puts the normal set back first.
+  EXPECT_EQ(presenter.Restore({2, 2, false}), LINES_OFF CSI "0m" CSI "2;2H" SHOW);
+}
+
+TEST(AsciiPresenter, EveryCodeShowsInBytesBelow128AsItsBoxLineOrStandIn) {
+  // All 256 codes, sixteen to a row, replayed through a terminal emulator.
+  Presenter presenter(TerminalCapabilities{ColorForm::kAnsi16, GlyphForm::kAscii});
+  presenter.Resize(16, 16);
+  TextScreen screen;
+  for (int code = 0; code < 256; ++code) {
+    screen.At(code / 16 + 1, code % 16 + 1) = Cell{static_cast<std::uint8_t>(code), 0x07};
+  }
+  const std::string bytes = presenter.Frame(screen, {1, 1, false});
+  for (const char byte : bytes) ASSERT_LT(static_cast<unsigned char>(byte), 0x80);
+  const std::vector<std::u32string> shown = Replay(bytes + "qa", 17, 16);
+
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(code));
+    const char32_t got = shown[static_cast<std::size_t>(code / 16)][static_cast<std::size_t>(code % 16)];
+    const bool box_line = glyph >= 0x2500 && glyph <= 0x257F;
+    const AsciiGlyph ascii = Cp437AsciiGlyph(static_cast<std::uint8_t>(code));
+    EXPECT_EQ(ascii.line_drawing, box_line);
+    if (box_line) {
+      EXPECT_TRUE(got >= 0x2500 && got <= 0x257F)
+          << "not drawn as a line: U+" << std::hex << static_cast<unsigned>(got);
+      if (code == 179 || (code >= 191 && code <= 197) || code == 217 || code == 218) {
+        EXPECT_EQ(static_cast<unsigned>(got), static_cast<unsigned>(glyph)) << "a single line keeps its shape";
+      }
+    } else {
+      EXPECT_TRUE(ascii.byte >= 0x20 && ascii.byte < 0x7F);
+      EXPECT_EQ(static_cast<unsigned>(got), static_cast<unsigned>(ascii.byte));
+    }
+  }
+  EXPECT_TRUE(shown[16].starts_with(U"qa")) << "text after the frame is plain text again";
+}
+
 TEST(PresenterRestore, ResetsAttributesAndShowsTheCursorWhereTheConsoleLeftIt) {
   Presenter presenter;
   EXPECT_FALSE(presenter.painted());
@@ -125,6 +231,30 @@ TEST(SgrParametersTest, BothColoursInDosOrderAndBlink) {
       {0x30, "0;30;46"}, {0x7F, "0;97;47"}, {0x94, "0;31;44;5"}, {0x8F, "0;97;40;5"},
   };
   for (const Case& c : kCases) EXPECT_EQ(SgrParameters(c.attr), c.sgr) << int{c.attr};
+}
+
+TEST(SgrParametersTest, PaletteAndRgbFormsCarryTheVgaColours) {
+  struct Case {
+    Attribute attr;
+    const char* palette;
+    const char* rgb;
+  };
+  const Case kCases[] = {
+      {0x07, "0;38;5;248;48;5;16", "0;38;2;170;170;170;48;2;0;0;0"},
+      {0x7F, "0;38;5;231;48;5;248", "0;38;2;255;255;255;48;2;170;170;170"},
+      {0x1E, "0;38;5;227;48;5;19", "0;38;2;255;255;85;48;2;0;0;170"},
+      {0x68, "0;38;5;240;48;5;130", "0;38;2;85;85;85;48;2;170;85;0"},
+      {0xC9, "0;38;5;63;48;5;124;5", "0;38;2;85;85;255;48;2;170;0;0;5"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(SgrParameters(c.attr, ColorForm::kPalette256), c.palette) << int{c.attr};
+    EXPECT_EQ(SgrParameters(c.attr, ColorForm::kTrueColor), c.rgb) << int{c.attr};
+  }
+  // The presenter sends the form it was made for.
+  Presenter presenter(TerminalCapabilities{ColorForm::kTrueColor, GlyphForm::kUtf8});
+  presenter.Resize(1, 1);
+  EXPECT_EQ(presenter.Frame(TextScreen{}, {1, 1, false}),
+            HIDE CSI "1;1H" CSI "0;38;2;170;170;170;48;2;0;0;0m ");
 }
 
 TEST(Cp437Test, MapsEveryCodeToAPrintableGlyph) {

@@ -8,11 +8,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "tests/pty/pty_session.h"
 
@@ -26,7 +28,37 @@ int ColorIndex(const VTermColor& color, bool foreground) {
     return -1;
   }
   if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
-  return -2;  // an RGB colour: never sent by the program under test
+  return -2;  // an RGB colour
+}
+
+int ColorRgb(const VTermColor& color) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return -1;
+  if (!VTERM_COLOR_IS_RGB(&color)) return -1;
+  return (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
+}
+
+bool NamesVariable(const std::vector<std::string>& env, std::string_view name) {
+  for (const std::string& entry : env) {
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// In the child: the locale and terminal type the program sees unless the test sets its own,
+// so that neither the runner's shell nor a CI without LANG decides what the program writes.
+void SetDefaultEnvironment(const std::vector<std::string>& env) {
+  constexpr const char* kLocale[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  if (std::none_of(std::begin(kLocale), std::end(kLocale),
+                   [&](const char* name) { return NamesVariable(env, name); })) {
+    unsetenv("LC_ALL");
+    setenv("LC_CTYPE", "C.UTF-8", 1);
+  } else {
+    for (const char* name : kLocale) unsetenv(name);
+  }
+  if (!NamesVariable(env, "TERM")) setenv("TERM", "xterm", 1);
+  if (!NamesVariable(env, "COLORTERM")) unsetenv("COLORTERM");
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -135,6 +167,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     if (options.job_control) RunAsJob();
+    SetDefaultEnvironment(options.env);
     for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
     if (!options.stdin_path.empty()) {
@@ -259,6 +292,8 @@ PtyCell PtySession::Cell(int row, int col) const {
   result.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
   result.fg = ColorIndex(cell.fg, true);
   result.bg = ColorIndex(cell.bg, false);
+  result.fg_rgb = ColorRgb(cell.fg);
+  result.bg_rgb = ColorRgb(cell.bg);
   result.blink = cell.attrs.blink != 0;
   return result;
 }

@@ -26,7 +26,9 @@ namespace quentix::pty {
 struct PtyOptions {
   int rows = 25;
   int cols = 80;
-  // Extra environment entries "NAME=value" on top of the test's own environment.
+  // Extra environment entries "NAME=value" on top of the test's own environment. Unless they
+  // name a locale (LANG, LC_ALL, LC_CTYPE) the program runs in a UTF-8 locale; TERM is xterm
+  // and COLORTERM unset unless named, so it sends the 16 ANSI colours, whatever the tests run in.
   std::vector<std::string> env;
   // When set, the program's standard input is this file instead of the pseudo-terminal.
   std::string stdin_path;
@@ -43,7 +45,9 @@ struct PtyOptions {
 struct PtyCell {
   char32_t glyph = U' ';  // an empty cell reads as a blank
   int fg = -1;            // palette index 0-15 in ANSI order (1 red, 4 blue, 9 bright red...)
-  int bg = -1;            // or -1 for the terminal's default colour
+  int bg = -1;            // or 16-255, or -1 for the terminal's default colour, -2 for RGB
+  int fg_rgb = -1;        // 0xRRGGBB when the colour came as 24-bit RGB, else -1
+  int bg_rgb = -1;
   bool blink = false;
 };
 

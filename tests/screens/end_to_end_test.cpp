@@ -99,7 +99,15 @@ TEST(EndToEndTest, ExampleRunShowsTheCompletionWindowAndLeavesTheKey) {
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_EQ(dir.ReadFile("status"), "0\n");
   EXPECT_EQ(dir.ReadFile("key"), "x");
-  EXPECT_TRUE(TerminalShows(session, GoldenScreen(0x07).screen()));
+  // The cleared screen is handed back in the terminal's own colours, not as a black block.
+  int coloured = 0;
+  for (int row = 1; row <= console::kRows; ++row) {
+    for (int col = 1; col <= console::kCols; ++col) {
+      const pty::PtyCell cell = session.Cell(row, col);
+      if (cell.glyph != U' ' || cell.fg != -1 || cell.bg != -1) ++coloured;
+    }
+  }
+  EXPECT_EQ(coloured, 0) << "cells not blank in the default colours";
   EXPECT_EQ(session.cursor().row, 1);
   EXPECT_EQ(session.cursor().col, 1);
 }
