@@ -189,7 +189,7 @@ TEST_F(RunSequenceTest, ReportNamesTheStepTheFileAsTypedAndTheFailure) {
   struct Case {
     std::string_view name;
     std::string_view configuration;
-    std::string_view log;
+    std::string log;
     int status;
     std::string_view begins;
     std::string_view failure;
