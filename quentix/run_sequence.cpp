@@ -49,14 +49,27 @@ RunOutcome Reported(int status, std::vector<std::string> report) {
   return outcome;
 }
 
+// Closes every channel on a way out that has nothing left to tell a failure to: the table
+// closes them all even when one fails.
+void CloseAllQuietly(files::ChannelTable& channels) noexcept {
+  try {
+    channels.CloseAll();
+  } catch (...) {
+    // Every channel is closed by now; the exit status tells what ended the run.
+  }
+}
+
 // A failure that no trap takes: the plain report of its kind and where it came from, with the
-// files closed as far as they can be. Returns its code as the exit status.
+// files closed as far as they can be. Returns its code as the exit status, or 128 plus the
+// signal's number when a stop signal ended a wait of the closing or of the report.
 int ReportPlainly(const Failure& failure, const char* where, files::ChannelTable& channels,
                   RunScreens& screens) {
   try {
     channels.CloseAll();
   } catch (const Failure&) {
-    // A failed write-out has closed its channel; the others are closed by the table's end.
+    // A failed write-out has closed its channel; the others are closed as well.
+  } catch (const files::StopRequest& stop) {
+    return kStopSignalStatusBase + stop.signal;  // the files are closed; no key wait after a stop
   }
   try {
     screens.ShowPlainReport(failure.code(), Text(failure.what()), Text(where));
@@ -64,6 +77,8 @@ int ReportPlainly(const Failure& failure, const char* where, files::ChannelTable
     // Nothing is left to report it on; the exit status and standard error still tell.
   } catch (const std::bad_alloc&) {
     // The same.
+  } catch (const files::StopRequest& stop) {
+    return kStopSignalStatusBase + stop.signal;
   }
   return failure.code();
 }
@@ -83,6 +98,8 @@ class Run {
       return Untrapped(failure, kWherePreparing);
     } catch (const std::bad_alloc&) {
       return Untrapped(Failure(FailureKind::kOutOfStringSpace), kWherePreparing);
+    } catch (const files::StopRequest& stop) {
+      return StatusOnly(kStopSignalStatusBase + stop.signal);
     }
     try {
       const int status = Steps(command);
@@ -175,6 +192,12 @@ class Run {
     return Reported(status, FailureReport(failure, place_, file_system_));
   }
 
+  static RunOutcome StatusOnly(int status) {
+    RunOutcome outcome;
+    outcome.status = status;
+    return outcome;
+  }
+
   // A stop signal that came while the host waited: the files closed as between two scan steps.
   RunOutcome Stopped(const files::StopRequest& stop) {
     place_.stage = RunStage::kClosingFiles;
@@ -182,10 +205,10 @@ class Run {
       channels_.CloseAll();
     } catch (const Failure& failure) {
       return Untrapped(failure, kWhereClosing);
+    } catch (const files::StopRequest&) {
+      // A second stop while the last block was written out; every channel is closed.
     }
-    RunOutcome outcome;
-    outcome.status = kStopSignalStatusBase + stop.signal;
-    return outcome;
+    return StatusOnly(kStopSignalStatusBase + stop.signal);
   }
 
   RunOutcome Trapped(const Failure& failure) {
@@ -202,6 +225,11 @@ class Run {
       return SecondFailure(failure, second, second_stage, where);
     } catch (const std::bad_alloc&) {
       return SecondFailure(failure, Failure(FailureKind::kOutOfStringSpace), second_stage, where);
+    } catch (const files::StopRequest& stop) {
+      // A stop cut the failure screen short: the files are closed all the same, and the
+      // failure is still told.
+      CloseAllQuietly(channels_);
+      return Reported(kStopSignalStatusBase + stop.signal, FailureReport(failure, place_, file_system_));
     }
     return Reported(failure.code(), FailureReport(failure, place_, file_system_));
   }

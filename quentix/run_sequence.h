@@ -33,7 +33,8 @@ struct RunOutcome {
 // space", shows the failure screen and closes the files; one that comes while the failure
 // screen is active, or before the trap is armed, gets a plain report instead. The status is 0
 // after a normal run, the code of the failure shown or reported last after a failure, 128
-// plus the signal's number when pending_stop_signal gave one between two scan steps.
+// plus the signal's number when pending_stop_signal gave one between two scan steps or a
+// files::StopRequest ended a wait (then with the files closed; the request never escapes).
 // `file_system` is the one under `channels`; a report asks it for the current directory.
 RunOutcome RunSequence(std::span<const char* const> arguments, files::FileSystem& file_system,
                        files::ChannelTable& channels, RunScreens& screens,

@@ -9,6 +9,7 @@
 #include "files/channel_table.h"
 #include "files/failure.h"
 #include "files/posix_file_system.h"
+#include "files/stop_request.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
 #include "tests/support/scoped_current_directory.h"
@@ -321,6 +322,26 @@ TEST_F(RunSequenceTest, StoppedRunSaysNothing) {
   EXPECT_EQ(outcome.status, 128 + 15);
   EXPECT_TRUE(outcome.report.empty());
   EXPECT_FALSE(outcome.report_lost);
+}
+
+// A stop signal that ends a wait of the failure screen, or of the first clear, never escapes
+// the run: the status is the signal's, the files are closed, and a failure is still told.
+TEST_F(RunSequenceTest, StopRequestOnTheFailurePathEndsWithItsStatusAndTheFilesClosed) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5) + "      Minutes Used: 9\r\n");
+  screens_.on_show_failure = [] { throw files::StopRequest{15}; };
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 128 + 15);
+  EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
+  ASSERT_EQ(outcome.report.size(), 1u);
+  ExpectFailureLine(outcome.report[0], "quentix: reading line 5 of the caller log \"CALLER1\"",
+                    ": Input past end of file (62)");
+
+  screens_.on_show_failure = nullptr;
+  screens_.on_prepare_screen = [] { throw files::StopRequest{2}; };
+  const RunOutcome before_the_trap = RunFrom();
+  EXPECT_EQ(before_the_trap.status, 128 + 2);
+  EXPECT_TRUE(before_the_trap.report.empty());
 }
 
 }  // namespace
