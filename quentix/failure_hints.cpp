@@ -49,8 +49,9 @@ std::string PrintfValues(const RunPlace& place) {
   }
   if (lines.size() < 4) return std::string(kStandIns);
   std::string values;
+  constexpr std::size_t kLongestValue = 160;  // a longer one would bury the hint
   for (std::string_view line : lines) {
-    if (HoldsControlBytes(line)) return std::string(kStandIns);
+    if (HoldsControlBytes(line) || line.size() > kLongestValue) return std::string(kStandIns);
     values += (values.empty() ? "" : " ") + ShellWord(line);
   }
   return values;

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "quentix/failure_hints.h"
 #include "quentix/report_text.h"

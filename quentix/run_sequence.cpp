@@ -1,5 +1,6 @@
 #include "quentix/run_sequence.h"
 
+#include <algorithm>
 #include <new>
 
 #include "files/command_tail.h"

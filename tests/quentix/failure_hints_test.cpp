@@ -37,11 +37,13 @@ TEST(FailureHintTest, LineFeedConfigurationGetsAPrintfOfItsOwnFourLines) {
             "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
             "printf '%s\\r\\n' 'examples\\CALLER1' 'examples\\bill.dat' 'Node 1' 555-0100 > "
             "/home/op/NODE1.CNF (or unix2dos /home/op/NODE1.CNF)");
-  // Fewer than four lines in it: words that stand for them.
-  const std::optional<std::string> hint =
-      HintFor(Failure(FailureKind::kInputPastEndOfFile), LineFeedConfiguration("A\nB\n"), nullptr);
-  ASSERT_TRUE(hint.has_value());
-  EXPECT_NE(hint->find("printf '%s\\r\\n' LOG BILL NODE PHONE > /home/op/NODE1.CNF"), std::string::npos) << *hint;
+  // Fewer than four lines in it, or one that would bury the hint: words that stand for them.
+  for (const std::string& whole_file : {std::string("A\nB\n"), "A\nB\nC\n" + std::string(500, 'D') + "\n"}) {
+    const std::optional<std::string> hint =
+        HintFor(Failure(FailureKind::kInputPastEndOfFile), LineFeedConfiguration(whole_file), nullptr);
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_NE(hint->find("printf '%s\\r\\n' LOG BILL NODE PHONE > /home/op/NODE1.CNF"), std::string::npos) << *hint;
+  }
 }
 
 TEST(FailureHintTest, ComesOnlyWhereTheCauseIsKnown) {
