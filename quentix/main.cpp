@@ -5,15 +5,17 @@
 #include "console/posix_terminal.h"
 #include "console/text_screen.h"
 #include "files/channel_table.h"
-#include "files/command_tail.h"
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
+#include "quentix/standard_error_report.h"
 #include "window/direct_video.h"
 #include "window/frame_sleep.h"
 #include "window/paced_display_clock.h"
 
 int main(int argc, char** argv) {
+  // Declared first, so its lines reach standard error after the terminal is handed back.
+  quentix::StandardErrorReport report;
   // The terminal is handed back last, after the console has presented its final picture.
   quentix::console::TerminalSession session;
   quentix::console::TextScreen screen;
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
   quentix::files::PosixFileSystem file_system;
   // The log is read ahead and the bill written behind on helper threads where processors allow.
   quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
-  const quentix::Text tail = quentix::files::CommandTail(
-      std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
-  return quentix::RunSequence(tail, channels, screens, quentix::console::PendingStopSignal);
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
+  return report.Keep(quentix::RunSequence(arguments, file_system, channels, screens,
+                                          quentix::console::PendingStopSignal));
 }

@@ -106,7 +106,8 @@ TEST(InjectionTest, LogControlBytesNeverReachTheTerminalAndNamesShowAsGlyphs) {
     WriteBytes(dir.path() / "CALLER1", calls + Call(shown) + after_end);
     pty::PtyOptions options;
     options.working_dir = dir.path().string();
-    pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
+    // Standard error goes to a file: the warning for the line feed in a name is another test's.
+    pty::PtySession session({"/bin/sh", "-c", "exec \"$0\" NODE1.CNF 2>stderr", QUENTIX_BINARY}, options);
     ASSERT_TRUE(session.WaitForText("Operation completed", 60s));
 
     // The name field, row 7 from column 21, shows each byte's glyph.

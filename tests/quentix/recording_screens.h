@@ -24,7 +24,10 @@ class RecordingScreens : public RunScreens {
   void ShowCompletion(const Text& log_node) override {
     steps.push_back("ShowCompletion " + log_node);
   }
-  void ShowFailure() override { steps.push_back("ShowFailure"); }
+  void ShowFailure() override {
+    steps.push_back("ShowFailure");
+    if (on_show_failure) on_show_failure();
+  }
   void ShowPlainReport(int code, const Text& message, const Text& where) override {
     steps.push_back("ShowPlainReport " + std::to_string(code) + " " + message + " " + where);
   }
@@ -35,6 +38,8 @@ class RecordingScreens : public RunScreens {
   std::function<void()> on_prepare_screen;
   // Runs inside ShowCall, after the call is recorded; may raise a failure.
   std::function<void(const BillRecord&)> on_show_call;
+  // Runs inside ShowFailure; may raise a failure.
+  std::function<void()> on_show_failure;
 };
 
 }  // namespace quentix::testing

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "files/channel_table.h"
 #include "files/failure.h"
 #include "files/posix_file_system.h"
+#include "files/stop_request.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
 #include "tests/support/scoped_current_directory.h"
@@ -38,6 +40,11 @@ class RunSequenceTest : public ::testing::Test {
 
   int Run(const Text& tail = "CFG.CNF") {
     return RunSequence(tail, channels_, screens_, [this] { return stop_signal_(); });
+  }
+
+  // The run as the program makes it, from its arguments, with the report for standard error.
+  RunOutcome RunFrom(std::vector<const char*> arguments = {"cfg.cnf"}) {
+    return RunSequence(arguments, file_system_, channels_, screens_, [this] { return stop_signal_(); });
   }
 
   quentix::testing::ScopedTempDir dir_;
@@ -170,6 +177,171 @@ TEST_F(RunSequenceTest, LogWithoutCallsLeavesAnEmptyBillFile) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screens_.steps.back(), "ShowCompletion ");
   EXPECT_EQ(dir_.ReadFile("bill.dat"), "");
+}
+
+// The report's first line begins with what the run did and the path as typed, and ends with
+// the failure's message and code (the host's reason may follow).
+void ExpectFailureLine(const std::string& line, std::string_view begins, std::string_view failure) {
+  EXPECT_TRUE(line.starts_with(begins)) << line;
+  EXPECT_NE(line.find(failure), std::string::npos) << line;
+}
+
+TEST_F(RunSequenceTest, ReportNamesTheStepTheFileAsTypedAndTheFailure) {
+  struct Case {
+    std::string_view name;
+    std::string_view configuration;
+    std::string log;
+    int status;
+    std::string_view begins;
+    std::string_view failure;
+    std::string_view hint;  // a part of the second line; empty when there is none
+  };
+  const std::string one_call = Call("ANN", 5);
+  const Case kCases[] = {
+      {"short configuration", "CALLER1\r\nBILL.DAT\r\nNode 1\r\n", one_call, 62,
+       "quentix: reading line 4 of the configuration file \"cfg.cnf\"", ": Input past end of file (62)", ""},
+      {"configuration with LF line ends", "CALLER1\nBILL.DAT\nNode 1\n555-0100\n", one_call, 62,
+       "quentix: reading line 2 of the configuration file \"cfg.cnf\"", ": Input past end of file (62)",
+       "printf '%s\\r\\n' CALLER1 BILL.DAT 'Node 1' 555-0100 > "},
+      {"missing caller log", "nolog\r\nBILL.DAT\r\nNode 1\r\n555\r\n", one_call, 53,
+       "quentix: opening the caller log \"nolog\"", ": File not found (53)", ""},
+      {"bill file is the caller log", "CALLER1\r\ncaller1\r\nNode 1\r\n555\r\n", one_call, 55,
+       "quentix: opening the bill file \"caller1\"", ": File already open (55)",
+       "the bill file would overwrite a file this run reads"},
+      // Three lines for the call, the fourth a "Minutes Used:" line with nothing after it.
+      {"log ends after a Minutes Used: line", kConfiguration, one_call + "      Minutes Used: 9\r\n", 62,
+       "quentix: reading line 5 of the caller log \"CALLER1\"", ": Input past end of file (62)", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    dir_.WriteFile("cfg.cnf", c.configuration);
+    dir_.WriteFile("caller1", c.log);
+    const RunOutcome outcome = RunFrom();
+    EXPECT_EQ(outcome.status, c.status);
+    ASSERT_EQ(outcome.report.size(), c.hint.empty() ? 1u : 2u) << outcome.report[0];
+    ExpectFailureLine(outcome.report[0], c.begins, c.failure);
+    if (!c.hint.empty()) {
+      EXPECT_TRUE(outcome.report[1].starts_with("quentix: hint: ")) << outcome.report[1];
+      EXPECT_NE(outcome.report[1].find(c.hint), std::string::npos) << outcome.report[1];
+    }
+  }
+}
+
+TEST_F(RunSequenceTest, ReportShowsTheCommandLineAsTypedNotUpperCased) {
+  const RunOutcome outcome = RunFrom({"  ", "none.cnf", "x"});
+  EXPECT_EQ(outcome.status, 53);
+  ASSERT_FALSE(outcome.report.empty());
+  ExpectFailureLine(outcome.report[0], "quentix: opening the configuration file \"none.cnf x\"", ": File not found (53)");
+}
+
+TEST_F(RunSequenceTest, FailureWhileACallIsShownOrWrittenNamesThatStep) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += Call("CALLER " + std::to_string(i), i);
+  dir_.WriteFile("caller1", log);
+  screens_.on_show_call = [](const BillRecord& call) {
+    if (call.caller_name == "CALLER 2") RaiseFailure(FailureKind::kIllegalFunctionCall);
+  };
+  EXPECT_EQ(RunFrom().report,
+            (std::vector<std::string>{"quentix: showing call 3 on the screen: Illegal function call (5)"}));
+
+  // Twenty records pass the 512-byte buffer: the write-out on the full device fails mid-scan.
+  screens_.on_show_call = nullptr;
+  screens_.calls.clear();
+  dir_.WriteFile("cfg.cnf", "CALLER1\r\n/dev/full\r\nNode 1\r\n555-0100\r\n");
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 61);
+  ASSERT_EQ(outcome.report.size(), 1u);
+  ExpectFailureLine(outcome.report[0], "quentix: writing the bill file \"/dev/full\" (/dev/full)", ": Disk full (61)");
+  EXPECT_LT(screens_.calls.size(), 20u);
+}
+
+TEST_F(RunSequenceTest, OutOfMemoryAnywhereIsOutOfStringSpaceThroughTheTrap) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5) + Call("BEN", 6) + Call("CAL", 7));
+  screens_.on_show_call = [](const BillRecord& call) {
+    if (call.caller_name == "BEN") throw std::bad_alloc();
+  };
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 14);
+  EXPECT_EQ(screens_.steps.back(), "ShowFailure");
+  // The record already in the bill file's buffer is written out at the end.
+  EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
+  EXPECT_EQ(outcome.report,
+            (std::vector<std::string>{"quentix: showing call 2 on the screen: Out of string space (14)"}));
+}
+
+TEST_F(RunSequenceTest, OutOfMemoryOnTheFailureScreenGetsThePlainReportAndClosesTheFiles) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5) + "      Minutes Used: 9\r\n");
+  screens_.on_show_failure = [] { throw std::bad_alloc(); };
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 14);
+  EXPECT_EQ(screens_.steps.back(), "ShowPlainReport 14 Out of string space showing the failure screen");
+  EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
+  ASSERT_EQ(outcome.report.size(), 2u);
+  ExpectFailureLine(outcome.report[0], "quentix: reading line 5 of the caller log \"CALLER1\"",
+                    ": Input past end of file (62)");
+  EXPECT_EQ(outcome.report[1], "quentix: showing the failure screen: Out of string space (14)");
+}
+
+TEST_F(RunSequenceTest, SecondFailureReportsBothTheFirstFirst) {
+  dir_.WriteFile("cfg.cnf", "CALLER1\r\n/dev/full\r\nNode 1\r\n555-0100\r\n");
+  dir_.WriteFile("caller1", Call("ANN", 5) + "      Minutes Used: 9\r\n");
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 61);
+  ASSERT_EQ(outcome.report.size(), 2u);
+  ExpectFailureLine(outcome.report[0], "quentix: reading line 5 of the caller log \"CALLER1\"",
+                    ": Input past end of file (62)");
+  ExpectFailureLine(outcome.report[1], "quentix: closing the bill file \"/dev/full\" (/dev/full)", ": Disk full (61)");
+}
+
+TEST_F(RunSequenceTest, CompletedRunSaysNothingUnlessTheLogLooksWrong) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5));
+  EXPECT_EQ(RunFrom().report, std::vector<std::string>{});
+
+  // The same log with its CR LF turned into LF: one long line, no call.
+  std::string lf_only = Call("ANN", 5);
+  std::erase(lf_only, '\r');
+  dir_.WriteFile("caller1", lf_only);
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.report.size(), 2u);
+  EXPECT_TRUE(outcome.report[0].starts_with("quentix: warning: the caller log \"CALLER1\"")) << outcome.report[0];
+  EXPECT_NE(outcome.report[0].find("held 3 line feeds that ended no line"), std::string::npos) << outcome.report[0];
+  EXPECT_TRUE(outcome.report[1].starts_with("quentix: warning: no completed call in the caller log \"CALLER1\""))
+      << outcome.report[1];
+}
+
+TEST_F(RunSequenceTest, StoppedRunSaysNothing) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", "\x1A");
+  stop_signal_ = [] { return 15; };
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 128 + 15);
+  EXPECT_TRUE(outcome.report.empty());
+  EXPECT_FALSE(outcome.report_lost);
+}
+
+// A stop signal that ends a wait of the failure screen, or of the first clear, never escapes
+// the run: the status is the signal's, the files are closed, and a failure is still told.
+TEST_F(RunSequenceTest, StopRequestOnTheFailurePathEndsWithItsStatusAndTheFilesClosed) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  dir_.WriteFile("caller1", Call("ANN", 5) + "      Minutes Used: 9\r\n");
+  screens_.on_show_failure = [] { throw files::StopRequest{15}; };
+  const RunOutcome outcome = RunFrom();
+  EXPECT_EQ(outcome.status, 128 + 15);
+  EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
+  ASSERT_EQ(outcome.report.size(), 1u);
+  ExpectFailureLine(outcome.report[0], "quentix: reading line 5 of the caller log \"CALLER1\"",
+                    ": Input past end of file (62)");
+
+  screens_.on_show_failure = nullptr;
+  screens_.on_prepare_screen = [] { throw files::StopRequest{2}; };
+  const RunOutcome before_the_trap = RunFrom();
+  EXPECT_EQ(before_the_trap.status, 128 + 2);
+  EXPECT_TRUE(before_the_trap.report.empty());
 }
 
 }  // namespace

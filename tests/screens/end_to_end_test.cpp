@@ -116,7 +116,8 @@ TEST(EndToEndTest, MissingConfigurationLeavesTheFailureScreen) {
   ScopedTempDir dir;
   pty::PtyOptions options;
   options.working_dir = dir.path().string();
-  pty::PtySession session({QUENTIX_BINARY, "MISSING.CNF"}, options);
+  // Standard error goes to a file: what the program says there is another test's.
+  pty::PtySession session({"/bin/sh", "-c", "exec \"$0\" MISSING.CNF 2>stderr", QUENTIX_BINARY}, options);
 
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_EQ(session.exit_code(), 53);

@@ -1,0 +1,135 @@
+#include "quentix/failure_hints.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "files/path_folding.h"
+#include "quentix/full_path_length.h"
+#include "quentix/report_text.h"
+
+namespace quentix {
+namespace {
+
+struct HintCase {
+  const Failure& failure;
+  const RunPlace& place;
+  files::FileSystem* file_system;
+
+  FailureKind kind() const { return failure.kind(); }
+  bool Opening() const {
+    return place.stage == RunStage::kOpeningConfiguration || place.stage == RunStage::kOpeningCallerLog ||
+           place.stage == RunStage::kOpeningBill;
+  }
+  char CurrentDrive() const { return file_system != nullptr ? file_system->CurrentDrive() : 'C'; }
+};
+
+using Hint = std::optional<std::string>;
+
+char Upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
+
+bool HoldsControlBytes(std::string_view text) {
+  for (char byte : text) {
+    if (static_cast<unsigned char>(byte) < 32 || byte == 127) return true;
+  }
+  return false;
+}
+
+// The four values for printf: the lines the one long first line holds, where the failure came
+// at line 2 (the first line was the whole file); else words that stand for them.
+std::string PrintfValues(const RunPlace& place) {
+  constexpr std::string_view kStandIns = "LOG BILL NODE PHONE";
+  if (place.line != 2) return std::string(kStandIns);
+  std::vector<std::string_view> lines;
+  std::string_view rest = place.caller_log.typed;  // the first line, as read
+  while (lines.size() < 4 && !rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  if (lines.size() < 4) return std::string(kStandIns);
+  std::string values;
+  constexpr std::size_t kLongestValue = 160;  // a longer one would bury the hint
+  for (std::string_view line : lines) {
+    if (HoldsControlBytes(line) || line.size() > kLongestValue) return std::string(kStandIns);
+    values += (values.empty() ? "" : " ") + ShellWord(line);
+  }
+  return values;
+}
+
+// A configuration file written with LF line ends reads as one long line: the read of line 2
+// finds nothing left.
+Hint ConfigurationLinesEndInLineFeeds(const HintCase& c) {
+  if (c.place.stage != RunStage::kReadingConfiguration) return {};
+  if (c.kind() != FailureKind::kInputPastEndOfFile && c.kind() != FailureKind::kIllegalFunctionCall) return {};
+  if (c.place.configuration.line_feeds_in_lines == 0) return {};
+  const std::string file = FileWord(c.place.configuration);
+  return "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
+         "printf '%s\\r\\n' " + PrintfValues(c.place) + " > " + file + " (or unix2dos " + file + ")";
+}
+
+// A log whose CR LF became LF is one long line, over the limit once it passes 32,766 bytes.
+Hint CallerLogLinesEndInLineFeeds(const HintCase& c) {
+  if (c.place.stage != RunStage::kReadingCallerLog || c.kind() != FailureKind::kIllegalFunctionCall) return {};
+  if (c.place.caller_log.line_feeds_in_lines == 0) return {};
+  const std::string file = FileWord(c.place.caller_log);
+  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; convert it, e.g. "
+         "unix2dos " + file + " or sed -i 's/$/\\r/' " + file;
+}
+
+Hint BillLockedByAnotherProcess(const HintCase& c) {
+  if (c.kind() != FailureKind::kPermissionDenied || FileOfStage(c.place) != &c.place.bill) return {};
+  return "another process holds the bill file locked, probably another run of quentix; wait for "
+         "it to end, or give this run a bill file of its own";
+}
+
+Hint BillWouldOverwriteAnInput(const HintCase& c) {
+  if (c.kind() != FailureKind::kFileAlreadyOpen || c.place.stage != RunStage::kOpeningBill) return {};
+  return "the bill file would overwrite a file this run reads (the caller log or the configuration "
+         "file); give line 2 of the configuration a path of its own";
+}
+
+Hint FullPathOverTheLimit(const HintCase& c) {
+  if (c.kind() != FailureKind::kBadFileName || !c.Opening() || c.file_system == nullptr) return {};
+  const Text& typed = FileOfStage(c.place)->typed;
+  files::FileSystem& file_system = *c.file_system;
+  const std::optional<std::size_t> length = FullPathLength(
+      typed, file_system.CurrentDrive(), [&](char drive) { return file_system.CurrentDirectory(drive); });
+  if (!length || *length <= files::kMaxFullPath) return {};
+  std::string hint = "its full path would be " + std::to_string(*length) + " bytes long, over the limit of " +
+                     std::to_string(files::kMaxFullPath);
+  const std::string_view rest = typed.size() >= 2 && typed[1] == ':' ? std::string_view(typed).substr(2) : typed;
+  if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) return hint + "; name the file by a shorter path";
+  const std::optional<Text> directory = file_system.CurrentDirectory(file_system.CurrentDrive());
+  return hint + ", and the working directory counts towards it (" + std::to_string(directory ? directory->size() : 0) +
+         " bytes here); run quentix from a directory with a shorter path";
+}
+
+Hint DriveOtherThanTheCurrent(const HintCase& c) {
+  if (c.kind() != FailureKind::kDeviceUnavailable && c.kind() != FailureKind::kPathNotFound) return {};
+  if (!c.Opening()) return {};
+  const Text& typed = FileOfStage(c.place)->typed;
+  if (typed.size() < 2 || typed[1] != ':' || Upper(typed[0]) == c.CurrentDrive()) return {};
+  const std::string drive = Printable(typed.substr(0, 2));
+  return "the only drive here is C:, the root directory /; write the path without " + drive +
+         ", or with C: instead";
+}
+
+// The first rule that knows the cause gives the hint.
+constexpr std::array<Hint (*)(const HintCase&), 6> kHintRules = {
+    ConfigurationLinesEndInLineFeeds, CallerLogLinesEndInLineFeeds, BillLockedByAnotherProcess,
+    BillWouldOverwriteAnInput,        FullPathOverTheLimit,         DriveOtherThanTheCurrent,
+};
+
+}  // namespace
+
+std::optional<std::string> HintFor(const Failure& failure, const RunPlace& place,
+                                   files::FileSystem* file_system) {
+  const HintCase hint_case{failure, place, file_system};
+  for (const auto rule : kHintRules) {
+    if (Hint hint = rule(hint_case)) return hint;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quentix

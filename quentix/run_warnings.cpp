@@ -1,0 +1,32 @@
+#include "quentix/run_warnings.h"
+
+#include "quentix/report_text.h"
+
+namespace quentix {
+namespace {
+
+std::string NamedRunFile(const RunFile& file) { return NamedFile(file.typed, Printable(file.host_path)); }
+
+}  // namespace
+
+std::vector<std::string> RunWarnings(const RunPlace& place, std::uint64_t calls_found) noexcept {
+  try {
+    std::vector<std::string> lines;
+    const std::string warning = std::string(kReportPrefix) + "warning: ";
+    if (const std::uint64_t line_feeds = place.caller_log.line_feeds_in_lines; line_feeds != 0) {
+      lines.push_back(warning + "the caller log " + NamedRunFile(place.caller_log) + " held " +
+                      std::to_string(line_feeds) + (line_feeds == 1 ? " line feed" : " line feeds") +
+                      " that ended no line; its lines seem to end in LF alone, and only CR LF or CR ends "
+                      "one: convert it, e.g. unix2dos " + FileWord(place.caller_log));
+    }
+    if (calls_found == 0) {
+      lines.push_back(warning + "no completed call in the caller log " + NamedRunFile(place.caller_log) +
+                      "; the bill file " + NamedRunFile(place.bill) + " is empty");
+    }
+    return lines;
+  } catch (...) {
+    return {};  // no room for the warnings; the run itself completed
+  }
+}
+
+}  // namespace quentix

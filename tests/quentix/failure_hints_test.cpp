@@ -1,0 +1,122 @@
+#include "quentix/failure_hints.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/posix_file_system.h"
+#include "tests/support/scoped_current_directory.h"
+#include "tests/support/scoped_temp_dir.h"
+
+namespace quentix {
+namespace {
+
+RunPlace PlaceAt(RunStage stage) {
+  RunPlace place;
+  place.stage = stage;
+  place.configuration = {"node1.cnf", "/home/op/NODE1.CNF", 0};
+  place.caller_log = {"examples\\CALLER1", "/home/op/examples/CALLER1", 0};
+  place.bill = {"BILL.DAT", "", 0};
+  return place;
+}
+
+// A configuration file with LF line ends: its first line is the whole file.
+RunPlace LineFeedConfiguration(std::string_view whole_file) {
+  RunPlace place = PlaceAt(RunStage::kReadingConfiguration);
+  place.line = 2;
+  place.caller_log = {std::string(whole_file), "", 0};
+  place.configuration.line_feeds_in_lines = 4;
+  return place;
+}
+
+TEST(FailureHintTest, LineFeedConfigurationGetsAPrintfOfItsOwnFourLines) {
+  const RunPlace place = LineFeedConfiguration("examples\\CALLER1\nexamples\\bill.dat\nNode 1\n555-0100\n");
+  EXPECT_EQ(HintFor(Failure(FailureKind::kInputPastEndOfFile), place, nullptr),
+            "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
+            "printf '%s\\r\\n' 'examples\\CALLER1' 'examples\\bill.dat' 'Node 1' 555-0100 > "
+            "/home/op/NODE1.CNF (or unix2dos /home/op/NODE1.CNF)");
+  // Fewer than four lines in it, or one that would bury the hint: words that stand for them.
+  for (const std::string& whole_file : {std::string("A\nB\n"), "A\nB\nC\n" + std::string(500, 'D') + "\n"}) {
+    const std::optional<std::string> hint =
+        HintFor(Failure(FailureKind::kInputPastEndOfFile), LineFeedConfiguration(whole_file), nullptr);
+    ASSERT_TRUE(hint.has_value());
+    EXPECT_NE(hint->find("printf '%s\\r\\n' LOG BILL NODE PHONE > /home/op/NODE1.CNF"), std::string::npos) << *hint;
+  }
+}
+
+TEST(FailureHintTest, ComesOnlyWhereTheCauseIsKnown) {
+  struct Case {
+    std::string_view name;
+    RunPlace place;
+    FailureKind kind;
+    std::string_view hint_part;  // empty: no hint
+  };
+  RunPlace log_with_line_feeds = PlaceAt(RunStage::kReadingCallerLog);
+  log_with_line_feeds.caller_log.line_feeds_in_lines = 900;
+  RunPlace short_configuration = PlaceAt(RunStage::kReadingConfiguration);
+  short_configuration.line = 4;
+  RunPlace other_drive = PlaceAt(RunStage::kOpeningCallerLog);
+  other_drive.caller_log.typed = "d:\\pcb\\caller1";
+  RunPlace other_drive_relative = PlaceAt(RunStage::kOpeningBill);
+  other_drive_relative.bill.typed = "E:BILL.DAT";
+  RunPlace missing_on_c = PlaceAt(RunStage::kOpeningCallerLog);
+  missing_on_c.caller_log.typed = "C:\\NODIR\\CALLER1";
+
+  const std::vector<Case> cases = {
+      {"log lines ending in LF", log_with_line_feeds, FailureKind::kIllegalFunctionCall,
+       "convert it, e.g. unix2dos /home/op/examples/CALLER1 or sed -i 's/$/\\r/' /home/op/examples/CALLER1"},
+      {"long log line without LF", PlaceAt(RunStage::kReadingCallerLog), FailureKind::kIllegalFunctionCall, ""},
+      {"short configuration", short_configuration, FailureKind::kInputPastEndOfFile, ""},
+      {"bill locked", PlaceAt(RunStage::kOpeningBill), FailureKind::kPermissionDenied,
+       "another process holds the bill file locked, probably another run of quentix"},
+      {"bill locked while writing", PlaceAt(RunStage::kWritingBill), FailureKind::kPermissionDenied,
+       "another process holds the bill file locked"},
+      {"caller log refused", PlaceAt(RunStage::kOpeningCallerLog), FailureKind::kPermissionDenied, ""},
+      {"bill is an input", PlaceAt(RunStage::kOpeningBill), FailureKind::kFileAlreadyOpen,
+       "the bill file would overwrite a file this run reads"},
+      {"another drive", other_drive, FailureKind::kPathNotFound,
+       "the only drive here is C:, the root directory /; write the path without d:, or with C: instead"},
+      {"another drive, relative", other_drive_relative, FailureKind::kDeviceUnavailable,
+       "write the path without E:"},
+      {"missing directory on C:", missing_on_c, FailureKind::kPathNotFound, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<std::string> hint = HintFor(Failure(c.kind), c.place, nullptr);
+    if (c.hint_part.empty()) {
+      EXPECT_EQ(hint, std::nullopt);
+    } else {
+      ASSERT_TRUE(hint.has_value());
+      EXPECT_NE(hint->find(c.hint_part), std::string::npos) << *hint;
+    }
+  }
+}
+
+// The working directory is what makes a short relative path too long.
+TEST(FailureHintTest, FullPathOverTheLimitCountsTheWorkingDirectory) {
+  testing::ScopedTempDir dir;
+  std::filesystem::path deep = dir.path();
+  while (deep.string().size() < 125) deep /= "directory";
+  std::filesystem::create_directories(deep);
+  testing::ScopedCurrentDirectory in_deep(deep);
+  files::PosixFileSystem file_system;
+  // The DOS form of the working directory has no leading separator.
+  const std::size_t directory = std::filesystem::current_path().string().size() - 1;
+
+  RunPlace place = PlaceAt(RunStage::kOpeningBill);
+  place.bill.typed = "bill.dat";
+  const std::optional<std::string> hint = HintFor(Failure(FailureKind::kBadFileName), place, &file_system);
+  ASSERT_TRUE(hint.has_value());
+  EXPECT_EQ(*hint, "its full path would be " + std::to_string(3 + directory + 1 + 8) +
+                       " bytes long, over the limit of 129, and the working directory counts towards it (" +
+                       std::to_string(directory) + " bytes here); run quentix from a directory with a shorter path");
+
+  // A path rejected for its bytes gets none, however deep the directory.
+  place.bill.typed = "bill<1>.dat";
+  EXPECT_EQ(HintFor(Failure(FailureKind::kBadFileName), place, &file_system), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quentix
