@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/posix_signals.h"
 #include "console/posix_terminal.h"
 #include "tests/console/show_script.h"
 
