@@ -4,11 +4,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,8 @@ namespace {
 constexpr std::int64_t kFrameNanoseconds = 16'000'000;  // about 60 frames a second
 constexpr int kRefreshesPerLook = 8;
 constexpr std::size_t kPlainBufferBytes = 64 * 1024;
-// How long the hand-back after a stop waits for a stalled terminal to take it.
-constexpr std::chrono::milliseconds kHandBackPatience{1000};
+// How long the output after a stop waits for a stalled terminal to take it.
+constexpr std::chrono::milliseconds kWayOutPatience{1000};
 
 // In 64 bits on every host: a 32-bit time_t times 10^9 overflows.
 std::int64_t NowNanoseconds() {
@@ -50,7 +52,7 @@ class TerminalOutput final : public ConsoleOutput {
       // A frame cut short may have left the terminal inside an escape sequence: CAN ends it.
       std::string hand_back = frame_cut_ ? std::string(1, kCancelSequence) : std::string();
       hand_back += presenter_.Restore(last_cursor_);
-      WriteOnTheWayOut(hand_back, kHandBackPatience);
+      WriteOnTheWayOut(hand_back, PatienceLeft());
     }
     SetHandBackText({});
     SetFrameInFlight(false);
@@ -69,8 +71,8 @@ class TerminalOutput final : public ConsoleOutput {
 
   void Present(const TextScreen& screen, const CursorState& cursor) override {
     last_screen_ = &screen;
-    // Once a stop has come, or a frame was cut, nothing but the hand-back goes out.
-    if (PendingStopSignal() != 0 || frame_cut_) return;
+    // Once a frame was cut, nothing but the hand-back goes out.
+    if (frame_cut_) return;
     if (TakeRepaint()) {
       UpdateSize();
       presenter_.Invalidate();
@@ -84,7 +86,11 @@ class TerminalOutput final : public ConsoleOutput {
       // once, and the hand-back then cancels what was cut.
       frame_cut_ = true;
       SetFrameInFlight(true);
-      WriteAllOrStop(STDOUT_FILENO, frame);
+      if (PendingStopSignal() == 0) {
+        WriteAllOrStop(STDOUT_FILENO, frame);
+      } else if (!WriteWithin(STDOUT_FILENO, frame, PatienceLeft())) {
+        return;  // the last pictures after a stop, as far as the terminal takes them
+      }
       SetFrameInFlight(false);
       frame_cut_ = false;
     }
@@ -111,6 +117,15 @@ class TerminalOutput final : public ConsoleOutput {
     }
   }
 
+  // What is left of the patience for the way out, which begins at the first look after a
+  // stop: the last frames and the hand-back share it.
+  std::chrono::milliseconds PatienceLeft() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!way_out_deadline_) way_out_deadline_ = now + kWayOutPatience;
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(*way_out_deadline_ - now),
+                    std::chrono::milliseconds(0));
+  }
+
   PosixKeyboard keyboard_;
   Presenter presenter_;
   const TextScreen* last_screen_ = nullptr;
@@ -118,6 +133,7 @@ class TerminalOutput final : public ConsoleOutput {
   std::int64_t last_frame_ = 0;
   int refreshes_unlooked_ = 0;
   bool frame_cut_ = false;
+  std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
 // The screen cannot be shown: the texts' raw bytes and CR LF line ends, nothing else, and

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -134,6 +135,11 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    rlimit core{};
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+      core.rlim_cur = options.core_dumps ? core.rlim_max : 0;
+      setrlimit(RLIMIT_CORE, &core);
+    }
     if (options.job_control) RunAsJob();
     for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(126);
@@ -342,6 +348,10 @@ int PtySession::exit_code() const {
 
 int PtySession::term_signal() const {
   return state_->reaped && WIFSIGNALED(state_->status) ? WTERMSIG(state_->status) : 0;
+}
+
+bool PtySession::core_dumped() const {
+  return state_->reaped && WIFSIGNALED(state_->status) && WCOREDUMP(state_->status);
 }
 
 }  // namespace quentix::pty
