@@ -81,6 +81,10 @@ class TerminalOutput final : public ConsoleOutput {
     last_frame_ = NowNanoseconds();
     const std::string frame = presenter_.Frame(screen, cursor);
     if (frame.empty() && cursor == last_cursor_) return;
+    // Set before the frame goes out: a hand-back at any moment from here on leaves the cursor
+    // where this frame puts it.
+    last_cursor_ = cursor;
+    SetHandBackText(presenter_.Restore(cursor));
     if (!frame.empty()) {
       // Not written with the stops held back: a stop ends a write to a stalled terminal at
       // once, and the hand-back then cancels what was cut.
@@ -94,8 +98,6 @@ class TerminalOutput final : public ConsoleOutput {
       SetFrameInFlight(false);
       frame_cut_ = false;
     }
-    last_cursor_ = cursor;
-    SetHandBackText(presenter_.Restore(cursor));
   }
 
   void WaitForKey() override {
@@ -129,7 +131,7 @@ class TerminalOutput final : public ConsoleOutput {
   PosixKeyboard keyboard_;
   Presenter presenter_;
   const TextScreen* last_screen_ = nullptr;
-  CursorState last_cursor_;  // as the last whole frame left it
+  CursorState last_cursor_;  // as the last frame leaves it
   std::int64_t last_frame_ = 0;
   int refreshes_unlooked_ = 0;
   bool frame_cut_ = false;

@@ -362,8 +362,7 @@ TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnConti
     session.Signal(SIGINT);
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exit_code(), 128 + SIGINT);
-    EXPECT_TRUE(session.cursor().visible);
-    EXPECT_TRUE(session.mode().echo);
+    EXPECT_TRUE(pty::TerminalHandedBack(session));
   }
 }
 

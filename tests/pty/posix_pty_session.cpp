@@ -148,6 +148,8 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
       if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
       close(in);
     }
+    // Only the terminal goes to the program, not what the test process holds open.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
