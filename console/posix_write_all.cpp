@@ -32,7 +32,12 @@ bool WriteUntilStopped(int fd, std::string_view& bytes) {
 }
 
 void WriteAllOrStop(int fd, std::string_view bytes) {
-  if (!WriteUntilStopped(fd, bytes)) throw files::StopRequest{PendingStopSignal()};
+  if (WriteUntilStopped(fd, bytes)) return;
+  // What goes out without waiting still goes: only a write the stop leaves unfinished ends the
+  // run here; otherwise it ends at its next step.
+  if (!WriteWithin(fd, bytes, std::chrono::milliseconds(0))) {
+    throw files::StopRequest{PendingStopSignal()};
+  }
 }
 
 bool WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience) {

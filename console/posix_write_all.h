@@ -11,7 +11,8 @@ namespace quentix::console {
 // is never a failure of the run.
 bool WriteUntilStopped(int fd, std::string_view& bytes);
 
-// WriteUntilStopped that ends with files::StopRequest when a stop cuts it short.
+// WriteUntilStopped that, once a stop has come, writes only what the descriptor takes at once,
+// and ends with files::StopRequest when that is not all.
 void WriteAllOrStop(int fd, std::string_view bytes);
 
 // The way out after a stop: writes what the descriptor takes within `patience`, then gives up.

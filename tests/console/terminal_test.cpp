@@ -411,7 +411,7 @@ TEST(StopSignalTest, SignalsThatEndTheProcessHandTheTerminalBackThenTakeTheirCou
   };
   const Case kCases[] = {
       {SIGABRT, nullptr}, {SIGQUIT, nullptr}, {SIGQUIT, "\x1c"},  // Ctrl-\ at the keyboard
-      {SIGUSR1, nullptr}, {SIGALRM, nullptr}, {SIGSEGV, nullptr},  {SIGRTMIN + 3, nullptr},
+      {SIGUSR1, nullptr}, {SIGALRM, nullptr}, {SIGXCPU, nullptr},  {SIGRTMIN + 3, nullptr},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.key != nullptr ? " typed" : ""));

@@ -237,8 +237,10 @@ TEST_F(LongRunTest, StopWhileAPipedLogWaitsForMoreEndsWithinMoments) {
   options.stdin_path = (dir_.path() / "log").string();
   pty::PtySession session({QUENTIX_BINARY, "PIPE.CNF"}, options);
   // The third call's name, in the name box, before any more input comes.
-  ASSERT_TRUE(session.WaitFor([&] { return session.RowText(7).find("RENATA DUBOWSKI") != std::string::npos; }, 30s))
-      << session.RowText(7);
+  const auto third_call_shown = [&] {
+    return session.RowText(7).find("RENATA DUBOWSKI") != std::string::npos;
+  };
+  ASSERT_TRUE(session.WaitFor(third_call_shown, 30s)) << session.RowText(7);
   session.Pump(100ms);
   ASSERT_FALSE(session.exited());
   session.Signal(SIGINT);

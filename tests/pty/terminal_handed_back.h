@@ -19,10 +19,12 @@ inline ::testing::AssertionResult TerminalHandedBack(const PtySession& session,
   const PtyCursor cursor = session.cursor();
   if (!cursor.visible) wrong += " the cursor hidden;";
   if (row && cursor.row != *row) {
-    wrong += " the cursor on row " + std::to_string(cursor.row) + ", not " + std::to_string(*row) + ";";
+    wrong += " the cursor on row " + std::to_string(cursor.row) + ", not " +
+             std::to_string(*row) + ";";
   }
   if (col && cursor.col != *col) {
-    wrong += " the cursor in column " + std::to_string(cursor.col) + ", not " + std::to_string(*col) + ";";
+    wrong += " the cursor in column " + std::to_string(cursor.col) + ", not " +
+             std::to_string(*col) + ";";
   }
   const PtyCell pen = session.pen();
   if (pen.fg != -1 || pen.bg != -1) {
