@@ -99,11 +99,12 @@ void OnRepaintSignal(int sig) {
   errno = saved_errno;
 }
 
-// Async-signal-safe: one precomputed write (after a CAN when a frame was cut) and the saved
-// terminal mode.
+// Async-signal-safe: one precomputed write (after a CAN when a frame was cut), which a stalled
+// terminal does not hold up, and the saved terminal mode; standard output's flags as they were.
 void HandTerminalBack() {
   const int index = g_hand_back_index.load();
   if (index >= 0) {
+    if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
     if (g_frame_in_flight.load()) {
       [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &kCancelSequence, 1);
     }
@@ -111,7 +112,7 @@ void HandTerminalBack() {
     [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, text.bytes, text.size);
   }
   if (const int fd = g_saved_mode_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &g_saved_mode);
-  if (g_output_made_nonblocking.load()) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
+  if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
 }
 
 // Async-signal-safe: Ctrl-Z. The terminal is handed back for as long as the process is
