@@ -48,6 +48,13 @@ void AwaitTypedLine() {
   }
 }
 
+// The flood got out of its writes on a stop: said in a file, since the terminal may not be
+// taking anything.
+int Stopped(int sig) {
+  if (std::FILE* said = std::fopen("stopped", "w")) std::fclose(said);
+  return 128 + sig;
+}
+
 int WaitThenReport(Console& console) {
   console.PutText("WAITING", true);
   console.WaitForKey();
@@ -114,12 +121,13 @@ int Run(std::string_view mode, Console& console) {
   if (mode == "flood") {
     // Every cell changes in every frame, so a terminal that stops reading soon holds the
     // driver in the middle of a frame.
-    for (int n = 0;; ++n) {
+    for (int n = 0; quentix::console::PendingStopSignal() == 0; ++n) {
       console.SetColors(n % 16, (n / 16) % 8);
       console.ClearScreen();
       console.PutText(std::string(kFloodCells, static_cast<char>(0xB0 + n % 3)), false);
       console.Present();
     }
+    return Stopped(quentix::console::PendingStopSignal());
   }
   return 2;
 }
@@ -136,9 +144,7 @@ int main(int argc, char** argv) {
     try {
       status = Run(argv[1], console);
     } catch (const quentix::files::StopRequest& stop) {
-      // A stop ended a write: said in a file, since the terminal may not be taking anything.
-      if (std::FILE* said = std::fopen("stopped", "w")) std::fclose(said);
-      status = 128 + stop.signal;
+      status = Stopped(stop.signal);
     }
   }
   return status;
