@@ -84,15 +84,7 @@ void Console::PutText(std::string_view text, bool line_end) {
   output_.WriteText(text);
   // Fit rule: a text that does not fit the rest of the row starts on a new one.
   if (text.size() > static_cast<std::size_t>(kCols + 1 - col_) && col_ != 1) NewLine();
-  while (!text.empty()) {
-    const auto c = static_cast<std::uint8_t>(text.front());
-    if (IsActedUpon(c)) {
-      PutChar(c);
-      text.remove_prefix(1);
-    } else {
-      text.remove_prefix(PutGlyphRun(text));
-    }
-  }
+  PutCharacters(text);
   if (line_end) {
     output_.LineEnd();
     NewLine();
@@ -102,6 +94,11 @@ void Console::PutText(std::string_view text, bool line_end) {
 
 void Console::PutNumber(std::int16_t value, bool line_end) { PutText(NumberForm(value), line_end); }
 
+void Console::PutBytes(std::string_view bytes) {
+  PutCharacters(bytes);
+  if (takes_refreshes_) output_.Refresh(screen_, cursor());
+}
+
 void Console::WaitForKey() {
   Present();
   output_.WaitForKey();
@@ -110,6 +107,18 @@ void Console::WaitForKey() {
 void Console::Present() { output_.Present(screen_, cursor()); }
 
 CursorState Console::cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
+
+void Console::PutCharacters(std::string_view text) {
+  while (!text.empty()) {
+    const auto c = static_cast<std::uint8_t>(text.front());
+    if (IsActedUpon(c)) {
+      PutChar(c);
+      text.remove_prefix(1);
+    } else {
+      text.remove_prefix(PutGlyphRun(text));
+    }
+  }
+}
 
 void Console::PutChar(std::uint8_t c) {
   switch (c) {

@@ -37,6 +37,10 @@ class Console {
   void PutText(std::string_view text, bool line_end);
   // Writes the print form of the value (sign position, digits, one blank) as PutText does.
   void PutNumber(std::int16_t value, bool line_end);
+  // Writes the bytes of a device channel (a bill on the screen) at the cursor, each by the
+  // rules for one character: no fit rule and no line end. They are not handed to the output as
+  // a text, since they are not one.
+  void PutBytes(std::string_view bytes);
   // Brings the display up to date, then returns at the next key press; the key is not read.
   void WaitForKey();
   // Brings the display up to date now (before a pause, at exit).
@@ -57,6 +61,7 @@ class Console {
   Attribute CurrentAttribute() const { return attr_; }
 
  private:
+  void PutCharacters(std::string_view text);
   void PutChar(std::uint8_t c);
   void PutGlyph(std::uint8_t c);
   std::size_t PutGlyphRun(std::string_view text);

@@ -2,11 +2,14 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/console_devices.h"
+#include "console/posix_signals.h"
 #include "console/posix_terminal.h"
 #include "console/text_screen.h"
 #include "files/channel_table.h"
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
+#include "quentix/posix_write_signals.h"
 #include "quentix/run_sequence.h"
 #include "quentix/standard_error_report.h"
 #include "window/direct_video.h"
@@ -14,6 +17,7 @@
 #include "window/paced_display_clock.h"
 
 int main(int argc, char** argv) {
+  quentix::IgnoreWriteSignals();
   // Declared first, so its lines reach standard error after the terminal is handed back.
   quentix::StandardErrorReport report;
   // The terminal is handed back last, after the console has presented its final picture.
@@ -27,7 +31,11 @@ int main(int argc, char** argv) {
                                       : [](std::chrono::nanoseconds) {});
   quentix::window::DirectVideo video(screen, clock);
   quentix::ConsoleScreens screens(console, video);
-  quentix::files::PosixFileSystem file_system;
+  // A wait for a slow pipe or a device shows the latest screen first and ends on a stop.
+  quentix::files::PosixFileSystem host_files(quentix::files::PosixHostWaits{
+      quentix::console::PendingStopSignal, [&console] { console.Present(); }});
+  // A bill on the screen's devices goes through the console.
+  quentix::console::ConsoleDevices file_system(host_files, console, session.shows_screen());
   // The log is read ahead and the bill written behind on helper threads where processors allow.
   quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));

@@ -1,5 +1,5 @@
 // A small program that drives the console on the real terminal for the end-to-end tests:
-//   console_driver show | show-wait | wait | wait-typeahead | plain | stop | stop-wait | palette
+//   console_driver show | show-wait | wait | wait-typeahead | plain | stop | stop-wait | palette | flood
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -11,12 +11,16 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/posix_signals.h"
 #include "console/posix_terminal.h"
+#include "files/stop_request.h"
 #include "tests/console/show_script.h"
 
 namespace {
 
 using quentix::console::Console;
+
+constexpr std::size_t kFloodCells = 24 * 80;  // rows 1-24: no scrolling
 
 // Every byte that can be read from standard input now, as hex pairs.
 std::string ReadTypeAhead() {
@@ -42,6 +46,13 @@ void AwaitTypedLine() {
     if (ioctl(STDIN_FILENO, FIONREAD, &count) == 0 && count > 0) return;
     poll(nullptr, 0, 10);
   }
+}
+
+// The flood got out of its writes on a stop: said in a file, since the terminal may not be
+// taking anything.
+int Stopped(int sig) {
+  if (std::FILE* said = std::fopen("stopped", "w")) std::fclose(said);
+  return 128 + sig;
 }
 
 int WaitThenReport(Console& console) {
@@ -116,6 +127,17 @@ int Run(std::string_view mode, Console& console) {
     const int sig = quentix::console::PendingStopSignal();
     return sig != 0 ? 128 + sig : 1;
   }
+  if (mode == "flood") {
+    // Every cell changes in every frame, so a terminal that stops reading soon holds the
+    // driver in the middle of a frame.
+    for (int n = 0; quentix::console::PendingStopSignal() == 0; ++n) {
+      console.SetColors(n % 16, (n / 16) % 8);
+      console.ClearScreen();
+      console.PutText(std::string(kFloodCells, static_cast<char>(0xB0 + n % 3)), false);
+      console.Present();
+    }
+    return Stopped(quentix::console::PendingStopSignal());
+  }
   return 2;
 }
 
@@ -128,7 +150,11 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Console console(screen, session.output());
-    status = Run(argv[1], console);
+    try {
+      status = Run(argv[1], console);
+    } catch (const quentix::files::StopRequest& stop) {
+      status = Stopped(stop.signal);
+    }
   }
   return status;
 }

@@ -6,13 +6,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "console/console.h"
 #include "console/cp437.h"
 #include "tests/console/show_script.h"
 #include "tests/pty/pty_session.h"
+#include "tests/pty/terminal_handed_back.h"
 #include "tests/support/fake_console_output.h"
 #include "tests/support/scoped_temp_dir.h"
 
@@ -136,20 +140,6 @@ TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\u009b"), "C1 control");
 }
 
-// The cursor shown at `row` (and `col`, where the test knows it), normal colours, the mode back.
-void ExpectTerminalHandedBack(const PtySession& session, int row, std::optional<int> col) {
-  EXPECT_TRUE(session.cursor().visible);
-  EXPECT_EQ(session.cursor().row, row);
-  if (col) {
-    EXPECT_EQ(session.cursor().col, *col);
-  }
-  EXPECT_EQ(session.pen().fg, -1) << "attributes reset";
-  EXPECT_EQ(session.pen().bg, -1);
-  EXPECT_FALSE(session.pen().blink);
-  EXPECT_TRUE(session.mode().canonical);
-  EXPECT_TRUE(session.mode().echo);
-}
-
 TEST(TerminalTest, ShowsGlyphsAndColoursCellByCellAndHandsTheTerminalBack) {
   PtySession session({QUENTIX_CONSOLE_DRIVER, "show"});
   ASSERT_TRUE(session.WaitForExit(kTimeout));
@@ -175,7 +165,7 @@ TEST(TerminalTest, ShowsGlyphsAndColoursCellByCellAndHandsTheTerminalBack) {
   EXPECT_TRUE(session.RowText(25).ends_with("-32768     ")) << session.RowText(25);
   EXPECT_EQ(session.Cell(25, 70).bg, 4);
 
-  ExpectTerminalHandedBack(session, testing::kShowCursorRow, testing::kShowCursorCol);
+  EXPECT_TRUE(pty::TerminalHandedBack(session, testing::kShowCursorRow, testing::kShowCursorCol));
   EXPECT_EQ(CheckRendererBytesOnly(session.output()), 1) << "one BEL, for the code 7";
   EXPECT_EQ(session.output().find("\x1b[?1049"), std::string::npos) << "no alternate screen";
 }
@@ -233,13 +223,20 @@ TEST(KeyWaitTest, KeysTypedBeforeTheWaitDoNotEndIt) {
   EXPECT_TRUE(session.ScreenContains("GOT 78 0A 79 ")) << "nothing read, nothing flushed";
 }
 
-TEST(KeyWaitTest, StandardInputFromDevNullReturnsAtOnce) {
+TEST(KeyWaitTest, StandardInputNotTheTerminalWaitsForTheKeyOnTheControllingTerminal) {
   PtyOptions no_keyboard;
   no_keyboard.stdin_path = "/dev/null";
   PtySession session({QUENTIX_CONSOLE_DRIVER, "wait"}, no_keyboard);
+  ASSERT_TRUE(session.WaitForText("WAITING", kTimeout));
+  ASSERT_TRUE(session.WaitFor([&] { return !session.mode().canonical; }, kTimeout))
+      << "the wait takes the terminal's keys";
+  session.Pump(300ms);
+  EXPECT_FALSE(session.exited()) << "the end of standard input does not end the wait";
+  session.SendKeys("k");
   ASSERT_TRUE(session.WaitForExit(kTimeout));
   EXPECT_EQ(session.exit_code(), 0);
   EXPECT_TRUE(session.ScreenContains("DONE"));
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
 }
 
 TEST(RedirectedOutputTest, WritesTheRawTextsWithCrLfLineEndsOnly) {
@@ -294,9 +291,9 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
     EXPECT_EQ(session.exit_code(), 128 + c.sig);
     // The loop leaves the cursor after its last number on row 3; the wait leaves it on row 2.
     if (loop) {
-      ExpectTerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1);
+      EXPECT_TRUE(pty::TerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1));
     } else {
-      ExpectTerminalHandedBack(session, 2, 1);
+      EXPECT_TRUE(pty::TerminalHandedBack(session, 2, 1));
     }
     EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
   }
@@ -317,7 +314,7 @@ TEST(StopSignalTest, AfterAContinueTheModeIsSetAgainAndTheScreenRepainted) {
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForExit(kTimeout));
   EXPECT_EQ(session.exit_code(), 128 + SIGINT);
-  ExpectTerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1);
+  EXPECT_TRUE(pty::TerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1));
 }
 
 TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnContinuing) {
@@ -341,7 +338,7 @@ TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnConti
     // Handed back where the cursor was last shown: on row 3 in the loop (before or after its
     // number, as the last frame caught it), on row 2 in the wait.
     const std::string shown_number = session.RowText(3);
-    ExpectTerminalHandedBack(session, loop ? 3 : 2, std::nullopt);
+    EXPECT_TRUE(pty::TerminalHandedBack(session, loop ? 3 : 2));
     session.Pump(200ms);
     EXPECT_EQ(session.RowText(3), shown_number) << "nothing runs while stopped";
 
@@ -365,8 +362,7 @@ TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnConti
     session.Signal(SIGINT);
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exit_code(), 128 + SIGINT);
-    EXPECT_TRUE(session.cursor().visible);
-    EXPECT_TRUE(session.mode().echo);
+    EXPECT_TRUE(pty::TerminalHandedBack(session));
   }
 }
 
@@ -408,16 +404,58 @@ TEST(StopSignalTest, WritesAtMostAboutSixtyFramesASecond) {
   EXPECT_GE(moves, 2u) << "the number is shown while it runs";
 }
 
-TEST(StopSignalTest, FatalSignalHandsTheTerminalBackThenTakesItsCourse) {
-  PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
-  ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
-  session.Signal(SIGABRT);
+TEST(StopSignalTest, SignalsThatEndTheProcessHandTheTerminalBackThenTakeTheirCourse) {
+  struct Case {
+    int sig;
+    const char* key;  // typed instead of sending the signal
+  };
+  const Case kCases[] = {
+      {SIGABRT, nullptr}, {SIGQUIT, nullptr}, {SIGQUIT, "\x1c"},  // Ctrl-\ at the keyboard
+      {SIGUSR1, nullptr}, {SIGALRM, nullptr}, {SIGXCPU, nullptr},  {SIGRTMIN + 3, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.key != nullptr ? " typed" : ""));
+    PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
+    ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+    ASSERT_TRUE(session.WaitFor([&] { return ColumnAfterText(session, 3) > 1; }, kTimeout));
+    ASSERT_FALSE(session.cursor().visible);
+    if (c.key != nullptr) {
+      session.SendKeys(c.key);
+    } else {
+      session.Signal(c.sig);
+    }
+    ASSERT_TRUE(session.WaitForExit(kTimeout));
+    EXPECT_EQ(session.term_signal(), c.sig);
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 3));
+    EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
+  }
+}
+
+TEST(StopSignalTest, StopEndsAFrameWriteToAStalledTerminalAndTheHandBackFollowsTheCutFrame) {
+  testing::ScopedTempDir dir;
+  PtyOptions options;
+  options.working_dir = dir.path().string();
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "flood"}, options);
+  ASSERT_TRUE(session.WaitFor([&] { return session.output().size() > 10'000; }, kTimeout));
+  // The terminal stops reading: within moments the driver is held in the middle of a frame.
+  std::this_thread::sleep_for(300ms);
+  const auto stopped = [&] { return std::filesystem::exists(dir.path() / "stopped"); };
+  ASSERT_FALSE(stopped());
+  session.Signal(SIGINT);
+  const auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (!stopped() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(stopped()) << "the write went on while the terminal took nothing";
+
+  // Reading again, the terminal gets what was under way, cut short where the stop left it,
+  // and then the hand-back, which begins by cancelling any sequence a cut left open.
   ASSERT_TRUE(session.WaitForExit(kTimeout));
-  EXPECT_EQ(session.term_signal(), SIGABRT);
-  EXPECT_TRUE(session.cursor().visible);
-  EXPECT_EQ(session.pen().fg, -1);
-  EXPECT_TRUE(session.mode().echo);
-  EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
+  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
+  if (const std::size_t cancel = session.output().rfind('\x18'); cancel != std::string::npos) {
+    EXPECT_EQ(session.output().substr(cancel + 1, 1), "\x1b") << "the hand-back follows";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Terminal injection: caller names holding every byte value and escape sequences such as
 // ESC [ 2 J and ESC ] 0 ; title BEL. In a pseudo-terminal the program sends none of the log's
 // control bytes (only its own colour, cursor and clear sequences, and the bell a code 7 rings),
-// and the emulator's screen shows the names' glyphs.
+// and the emulator's screen shows the names' glyphs; so also with the bill on SCRN:.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "console/cp437.h"
 #include "tests/faults/caller_log.h"
 #include "tests/pty/pty_session.h"
+#include "tests/pty/terminal_handed_back.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix::faults {
@@ -120,13 +121,33 @@ TEST(InjectionTest, LogControlBytesNeverReachTheTerminalAndNamesShowAsGlyphs) {
     ASSERT_TRUE(session.PressKeyInKeyWait("x", 30s));
     ASSERT_TRUE(session.WaitForExit(30s));
     EXPECT_EQ(session.exit_code(), 0);
-    EXPECT_TRUE(session.cursor().visible);
-    EXPECT_EQ(session.pen().fg, -1);
-    EXPECT_EQ(session.pen().bg, -1);
+    EXPECT_TRUE(pty::TerminalHandedBack(session));
 
     // The acting name rang the bell for each of its two code 7s; no other bell.
     EXPECT_LE(CheckSentBytes(session.output()), 2);
   }
+}
+
+// The bill on SCRN: goes through the console like the screen's own texts: its records reach the
+// terminal as glyphs, whatever bytes the names hold.
+TEST(InjectionTest, ABillOnTheScreenReachesTheTerminalAsGlyphsOnly) {
+  testing::ScopedTempDir dir;
+  WriteBytes(dir.path() / "NODE1.CNF", Configuration("CALLER1", "SCRN:"));
+  std::string calls = Call(kActingName);
+  for (const std::string& name : GlyphNames()) calls += Call(name);
+  WriteBytes(dir.path() / "CALLER1", calls);
+  pty::PtyOptions options;
+  options.working_dir = dir.path().string();
+  // Standard error aside: the names' line feeds are warned of there, after the hand-back.
+  pty::PtySession session({"/bin/sh", "-c", "exec \"$0\" NODE1.CNF 2>stderr", QUENTIX_BINARY}, options);
+  ASSERT_TRUE(session.WaitForText("Operation completed", 60s));
+  EXPECT_TRUE(session.ScreenContains("\"555-0100\",")) << "the bill's records on the screen";
+  ASSERT_TRUE(session.PressKeyInKeyWait("x", 30s));
+  ASSERT_TRUE(session.WaitForExit(30s));
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
+  // The acting name's two code 7s ring in its name field and in its record; no other bell.
+  EXPECT_LE(CheckSentBytes(session.output()), 4);
 }
 
 }  // namespace

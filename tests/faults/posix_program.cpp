@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +120,37 @@ std::optional<ExitStatus> Program::Wait(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return status_;
+}
+
+HeldFifo::HeldFifo(const std::filesystem::path& path) {
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make " + path.string());
+  // Open for reading and writing, which does not wait for another end.
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) throw std::runtime_error("cannot open " + path.string());
+}
+
+HeldFifo::~HeldFifo() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool HeldFifo::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::size_t HeldFifo::Unread() const {
+  int count = 0;
+  return ioctl(fd_, FIONREAD, &count) == 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t HeldFifo::Capacity() const {
+  const int size = fcntl(fd_, F_GETPIPE_SZ);
+  return size > 0 ? static_cast<std::size_t>(size) : 0;
 }
 
 ExitStatus RunToEnd(const ProgramOptions& options, std::chrono::milliseconds timeout) {

@@ -53,6 +53,25 @@ class Program {
   std::optional<ExitStatus> status_;
 };
 
+// A FIFO that the test holds open at both ends, so that the program's open of it never waits
+// and its reading never meets an end: a pipe that stays open (a log that waits for more) or one
+// nobody reads (an output that fills).
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::filesystem::path& path);
+  ~HeldFifo();
+  HeldFifo(const HeldFifo&) = delete;
+  HeldFifo& operator=(const HeldFifo&) = delete;
+
+  bool Write(std::string_view bytes);
+  // The bytes written into the FIFO and not yet read, and how many it holds at most.
+  std::size_t Unread() const;
+  std::size_t Capacity() const;
+
+ private:
+  int fd_ = -1;
+};
+
 // Starts the program and waits for its end (fails the test after the timeout).
 ExitStatus RunToEnd(const ProgramOptions& options,
                     std::chrono::milliseconds timeout = std::chrono::minutes(2));

@@ -14,6 +14,7 @@
 
 #include "tests/faults/caller_log.h"
 #include "tests/faults/program.h"
+#include "tests/pty/pty_session.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix::faults {
@@ -23,8 +24,8 @@ using namespace std::chrono_literals;
 
 std::size_t LargeCalls() { return std::getenv("QUENTIX_FAULTS_LONG") ? 2'700'000 : 170'000; }
 
-// A run held at its completion window: standard input is a pipe that stays empty, so the key
-// wait waits, after every channel has been closed.
+// A run held at its completion window in a pseudo-terminal, whose key wait waits after every
+// channel has been closed.
 struct HeldRun {
   std::vector<std::string> descriptors;
   long peak_kib = -1;
@@ -32,26 +33,24 @@ struct HeldRun {
 };
 
 HeldRun RunHeldAtCompletion(const testing::ScopedTempDir& dir) {
-  ProgramOptions options = QuentixRun(dir.path());
-  options.stdin_pipe = true;
-  Program program(options);
-  const auto deadline = std::chrono::steady_clock::now() + 300s;
-  // The plain output's completion text shows the key wait has begun.
-  while (ReadBytes(dir.path() / "stdout").find("Callers Database software...") == std::string::npos) {
-    if (std::chrono::steady_clock::now() > deadline || program.Wait(0ms)) {
-      ADD_FAILURE() << "the run did not reach its completion window";
-      return {};
-    }
-    Pause(2ms);
-  }
-  Pause(20ms);
+  pty::PtyOptions options;
+  options.working_dir = dir.path().string();
+  pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
   HeldRun held;
-  held.descriptors = OpenDescriptors(program.pid());
-  held.peak_kib = PeakResidentKiB(program.pid());
-  program.Write("x");
-  program.CloseInput();
-  const std::optional<ExitStatus> status = program.Wait(60s);
-  if (status) held.status = *status;
+  if (!session.WaitForText("Callers Database software...", 300s)) {
+    ADD_FAILURE() << "the run did not reach its completion window";
+    return held;
+  }
+  session.Pump(20ms);
+  held.descriptors = OpenDescriptors(session.pid());
+  held.peak_kib = PeakResidentKiB(session.pid());
+  if (!session.PressKeyInKeyWait("x", 60s) || !session.WaitForExit(60s)) {
+    ADD_FAILURE() << "the key did not end the run";
+    return held;
+  }
+  held.status.exited = session.term_signal() == 0;
+  held.status.code = session.exit_code();
+  held.status.signal = session.term_signal();
   return held;
 }
 

@@ -1,13 +1,18 @@
-// Signals at random moments of a long run. SIGINT and SIGTERM in a pseudo-terminal: the run
-// ends with 128 + the signal, hands the terminal back, and leaves a bill file of whole records
-// of the full run. SIGKILL: the bill file is the old one untouched or the full run's cut at a
-// multiple of 512 bytes. The moments are drawn from a fixed seed, printed with each result.
+// Signals in a long run. SIGINT and SIGTERM in a pseudo-terminal, at random moments, mid-run,
+// and while the program is blocked on a pipe: the run ends with 128 + the signal, hands the
+// terminal back, and leaves a bill file of whole records of the full run. The signals that end
+// the process hand the terminal back first. SIGKILL: the bill file is the old one untouched or
+// the full run's cut at a multiple of 512 bytes. The random moments are drawn from a fixed
+// seed, printed with each result.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <random>
@@ -16,6 +21,7 @@
 #include "tests/faults/caller_log.h"
 #include "tests/faults/program.h"
 #include "tests/pty/pty_session.h"
+#include "tests/pty/terminal_handed_back.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix::faults {
@@ -55,6 +61,24 @@ class LongRunTest : public ::testing::Test {
     EXPECT_EQ(session.exit_code(), 0);
     full_bill_ = ReadBytes(dir_.path() / "BILL.DAT");
     return scan;
+  }
+
+  // A whole run with its output redirected: its bill.
+  void FullRunRedirected() {
+    ProgramOptions options = QuentixRun(dir_.path());
+    ASSERT_EQ(RunToEnd(options).shell(), 0);
+    full_bill_ = Bill();
+    ASSERT_FALSE(full_bill_.empty());
+  }
+
+  // Waits until the run has written some blocks of its bill: it is well under way.
+  bool WaitUntilUnderWay(pty::PtySession& session) const {
+    return session.WaitFor(
+        [&] {
+          std::error_code error;
+          return std::filesystem::file_size(dir_.path() / "BILL.DAT", error) >= 4096 && !error;
+        },
+        60s);
   }
 
   std::string Bill() const { return ReadBytes(dir_.path() / "BILL.DAT"); }
@@ -104,14 +128,7 @@ TEST_P(StopSignalTest, AtRandomMomentsEndsWithItsStatusRestoresTheTerminalKeepsW
       continue;
     }
     EXPECT_EQ(session.exit_code(), 128 + signal);
-    const pty::PtyCursor cursor = session.cursor();
-    EXPECT_TRUE(cursor.visible);
-    const pty::PtyCell pen = session.pen();
-    EXPECT_EQ(pen.fg, -1);
-    EXPECT_EQ(pen.bg, -1);
-    EXPECT_FALSE(pen.blink);
-    EXPECT_TRUE(session.mode().canonical);
-    EXPECT_TRUE(session.mode().echo);
+    EXPECT_TRUE(pty::TerminalHandedBack(session));
     const std::string bill = Bill();
     EXPECT_TRUE(bill == kOldBill || IsWholeRecordPrefix(bill, full_bill_))
         << bill.size() << " bytes, not whole records of the full run";
@@ -132,8 +149,107 @@ TEST_F(LongRunTest, StopSignalDuringTheKeyWaitEndsWithItsStatus) {
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_EQ(session.exit_code(), 128 + SIGINT);
-  EXPECT_TRUE(session.cursor().visible);
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
   EXPECT_EQ(RecordEnds(Bill()).size(), 50u);
+}
+
+// Mid-run, with the screen up and echo off: the stops end the run with their status and whole
+// records; every other signal that ends a process hands the terminal back first, then ends it
+// by itself (SIGQUIT with a core dump).
+TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
+  struct Case {
+    int signal;
+    bool stops;  // ends the run with 128 + the signal, else ends the process by the signal
+  };
+  const Case kCases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGQUIT, false}, {SIGUSR1, false}};
+  WriteLog(Calls());
+  FullRunRedirected();
+  // A core dump is made where the system writes it as a file; the sanitizers turn it off.
+  std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
+  std::string pattern;
+  std::getline(pattern_file, pattern);
+  const bool cores_checkable = !QUENTIX_SANITIZED && !pattern.starts_with("|");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    PutOldBill();
+    pty::PtyOptions options = InPty();
+    options.core_dumps = true;
+    pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
+    ASSERT_TRUE(WaitUntilUnderWay(session)) << "the run never got going";
+    EXPECT_FALSE(session.mode().echo) << "keys typed during the run are not echoed";
+    session.Signal(c.signal);
+    ASSERT_TRUE(session.WaitForExit(60s));
+    EXPECT_TRUE(pty::TerminalHandedBack(session));
+    if (c.stops) {
+      EXPECT_EQ(session.exit_code(), 128 + c.signal) << "ended by signal " << session.term_signal();
+      const std::string bill = Bill();
+      EXPECT_TRUE(IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
+      EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not reach its end";
+    } else {
+      EXPECT_EQ(session.term_signal(), c.signal);
+      if (cores_checkable) {
+        EXPECT_EQ(session.core_dumped(), c.signal == SIGQUIT);
+      }
+    }
+  }
+}
+
+// Blocked writing its texts to a full pipe, the run ends on a stop at once, with whole records.
+TEST_F(LongRunTest, StopWhileStandardOutputIsAFullPipeEndsWithinMoments) {
+  WriteLog(Calls());
+  FullRunRedirected();
+  PutOldBill();
+  HeldFifo output(dir_.path() / "output");
+  ProgramOptions options = QuentixRun(dir_.path());
+  options.stdout_path = dir_.path() / "output";
+  Program program(options);
+  // Full: no more goes in (a pipe fills page by page, so it may hold somewhat less than its size).
+  const auto deadline = Clock::now() + 60s;
+  for (std::size_t seen = 0;;) {
+    ASSERT_LT(Clock::now(), deadline) << "the pipe never filled: " << output.Unread() << " bytes";
+    ASSERT_FALSE(program.Wait(0ms).has_value()) << "the run ended before the pipe was full";
+    Pause(50ms);
+    const std::size_t now = output.Unread();
+    if (now == seen && now > output.Capacity() / 2) break;
+    seen = now;
+  }
+  const std::string before = Bill();
+  program.Signal(SIGTERM);
+  const std::optional<ExitStatus> status = program.Wait(2s);
+  ASSERT_TRUE(status.has_value()) << "still blocked 2 s after the signal";
+  EXPECT_EQ(status->shell(), 128 + SIGTERM);
+  const std::string bill = Bill();
+  EXPECT_TRUE(bill == kOldBill || IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
+  EXPECT_GE(bill.size(), before.size());
+  EXPECT_LT(bill.size(), full_bill_.size());
+}
+
+// A log piped in through PIPE: that stays open: the screen shows the last call read, and a stop
+// ends the run at once with those calls in the bill.
+TEST_F(LongRunTest, StopWhileAPipedLogWaitsForMoreEndsWithinMoments) {
+  constexpr std::size_t kCalls = 3;
+  WriteLog(kCalls);
+  FullRunRedirected();
+  WriteBytes(dir_.path() / "PIPE.CNF", Configuration("PIPE:", "BILL.DAT"));
+  HeldFifo log(dir_.path() / "log");
+  ASSERT_TRUE(log.Write(MakeCallerLog(kCalls)));
+  pty::PtyOptions options = InPty();
+  options.stdin_path = (dir_.path() / "log").string();
+  pty::PtySession session({QUENTIX_BINARY, "PIPE.CNF"}, options);
+  // The third call's name, in the name box, before any more input comes.
+  const auto third_call_shown = [&] {
+    return session.RowText(7).find("RENATA DUBOWSKI") != std::string::npos;
+  };
+  ASSERT_TRUE(session.WaitFor(third_call_shown, 30s)) << session.RowText(7);
+  session.Pump(100ms);
+  ASSERT_FALSE(session.exited());
+  session.Signal(SIGINT);
+  const auto signalled = Clock::now();
+  ASSERT_TRUE(session.WaitForExit(30s));
+  EXPECT_LT(Clock::now() - signalled, 2s);
+  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
+  EXPECT_EQ(Bill(), full_bill_);
 }
 
 TEST_F(LongRunTest, KillAtRandomMomentsLeavesTheOldBillOrWholeBlocksOfTheFullRun) {

@@ -2,6 +2,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -166,6 +167,11 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    rlimit core{};
+    if (getrlimit(RLIMIT_CORE, &core) == 0) {
+      core.rlim_cur = options.core_dumps ? core.rlim_max : 0;
+      setrlimit(RLIMIT_CORE, &core);
+    }
     if (options.job_control) RunAsJob();
     SetDefaultEnvironment(options.env);
     for (const std::string& entry : options.env) putenv(const_cast<char*>(entry.c_str()));
@@ -175,6 +181,8 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
       if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
       close(in);
     }
+    // Only the terminal goes to the program, not what the test process holds open.
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -377,6 +385,10 @@ int PtySession::exit_code() const {
 
 int PtySession::term_signal() const {
   return state_->reaped && WIFSIGNALED(state_->status) ? WTERMSIG(state_->status) : 0;
+}
+
+bool PtySession::core_dumped() const {
+  return state_->reaped && WIFSIGNALED(state_->status) && WCOREDUMP(state_->status);
 }
 
 }  // namespace quentix::pty

@@ -39,6 +39,9 @@ struct PtyOptions {
   // ends. Only so does Ctrl-Z stop it: the group of a lone session leader is orphaned, and the
   // system discards the stop signals of the keyboard for such a group.
   bool job_control = false;
+  // When set, the program may dump core (in its working directory, as the system's pattern
+  // says); otherwise its core size limit is 0, so a test that ends it by a signal leaves none.
+  bool core_dumps = false;
 };
 
 // One cell of the emulator's screen.
@@ -117,6 +120,8 @@ class PtySession {
   int exit_code() const;
   // The signal that ended the program, else 0.
   int term_signal() const;
+  // Whether the signal that ended the program made a core dump.
+  bool core_dumped() const;
 
  private:
   struct State;

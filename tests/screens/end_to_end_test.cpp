@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "tests/pty/pty_session.h"
+#include "tests/pty/terminal_handed_back.h"
 #include "tests/screens/expected_screens.h"
 #include "tests/support/scoped_temp_dir.h"
 
@@ -122,9 +123,7 @@ TEST(EndToEndTest, MissingConfigurationLeavesTheFailureScreen) {
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_EQ(session.exit_code(), 53);
   EXPECT_TRUE(TerminalShows(session, ExpectedFailureScreen(0x07).screen()));
-  EXPECT_TRUE(session.cursor().visible);
-  EXPECT_EQ(session.cursor().row, 20);
-  EXPECT_EQ(session.cursor().col, 1);
+  EXPECT_TRUE(pty::TerminalHandedBack(session, 20, 1));
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "console/posix_keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/posix_signals.h"
+
+namespace quentix::console {
+namespace {
+
+constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
+
+bool IsForegroundTerminal(int fd) { return isatty(fd) == 1 && tcgetpgrp(fd) == getpgrp(); }
+
+// Whether `fd` is a terminal, the same one as `other`.
+bool SameTerminal(int fd, int other) {
+  struct stat a {};
+  struct stat b {};
+  return isatty(fd) == 1 && fstat(fd, &a) == 0 && fstat(other, &b) == 0 && S_ISCHR(a.st_mode) &&
+         S_ISCHR(b.st_mode) && a.st_rdev == b.st_rdev;
+}
+
+// The process's controlling terminal for reading, or -1 when it has none.
+int OpenControllingTerminal() {
+  for (;;) {
+    const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+void SetMode(int fd, const termios& mode) {
+  while (tcsetattr(fd, TCSANOW, &mode) != 0 && errno == EINTR) {
+  }
+}
+
+// Bytes waiting to be read on a terminal, or -1 when it cannot tell.
+int WaitingBytes(int fd) {
+  int count = 0;
+  return ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// Polls the descriptor (unless fd is -1) and the handlers' wake; returns the descriptor's events.
+short PollWithWake(int fd, int timeout_ms) {
+  pollfd fds[2] = {{WakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
+  if (poll(fds, fd >= 0 ? 2 : 1, timeout_ms) < 0) return 0;  // interrupted: the caller looks again
+  if (fds[0].revents != 0) DrainWake();
+  return fd >= 0 ? fds[1].revents : 0;
+}
+
+}  // namespace
+
+PosixKeyboard::PosixKeyboard(int screen_fd) {
+  if (SameTerminal(STDIN_FILENO, screen_fd)) {
+    fd_ = STDIN_FILENO;
+  } else {
+    fd_ = OpenControllingTerminal();
+    owns_fd_ = fd_ >= 0;
+  }
+  // Keys typed during the run must not be echoed over the screen; they stay typed ahead.
+  if (fd_ >= 0 && IsForegroundTerminal(fd_) && tcgetattr(fd_, &original_mode_) == 0) {
+    mode_changed_ = true;
+    PublishSavedMode(fd_, original_mode_);
+    termios run_mode = original_mode_;
+    run_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ApplyMode(run_mode);
+  }
+}
+
+PosixKeyboard::~PosixKeyboard() {
+  if (mode_changed_) {
+    SetMode(fd_, original_mode_);
+    WithdrawSavedMode();
+  }
+  if (owns_fd_) close(fd_);
+}
+
+void PosixKeyboard::WaitForKey(const std::function<void()>& repaint) {
+  if (fd_ < 0) return;
+  if (IsForegroundTerminal(fd_)) {
+    WaitInTerminalMode(repaint);
+  } else {
+    WaitUntilReadable(repaint);
+  }
+}
+
+void PosixKeyboard::ReapplyMode() {
+  if (wants_mode_ && IsForegroundTerminal(fd_)) SetMode(fd_, wanted_mode_);
+}
+
+void PosixKeyboard::ApplyMode(const termios& mode) {
+  wanted_mode_ = mode;
+  wants_mode_ = true;
+  if (IsForegroundTerminal(fd_)) SetMode(fd_, mode);
+}
+
+// Line mode and echo off for the wait only; keys that were already waiting do not count,
+// nothing is read, and the mode goes back without flushing, so the key stays for whoever reads
+// next.
+void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
+  termios before{};
+  if (tcgetattr(fd_, &before) != 0) return;
+  const bool publish = !mode_changed_;
+  if (publish) PublishSavedMode(fd_, before);
+  const termios wanted_before = wanted_mode_;
+  const bool wants_before = wants_mode_;
+  termios waiting_mode = before;
+  waiting_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  waiting_mode.c_cc[VMIN] = 1;
+  waiting_mode.c_cc[VTIME] = 0;
+  ApplyMode(waiting_mode);
+
+  // Counted after the switch: a partly typed line only becomes readable without line mode.
+  int old_keys = WaitingBytes(fd_);
+  while (old_keys >= 0 && PendingStopSignal() == 0) {
+    if (RepaintPending()) repaint();
+    // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
+    const short events =
+        old_keys > 0 ? PollWithWake(-1, kTypeAheadPollMilliseconds) : PollWithWake(fd_, -1);
+    if (events & (POLLHUP | POLLERR | POLLNVAL)) break;
+    const int now_waiting = WaitingBytes(fd_);
+    if (now_waiting < 0 || now_waiting > old_keys) break;
+    old_keys = now_waiting;  // someone else may have read some
+  }
+  SetMode(fd_, before);
+  wanted_mode_ = wanted_before;
+  wants_mode_ = wants_before;
+  if (publish) WithdrawSavedMode();
+}
+
+// A terminal of which the process is not in the foreground: it may not change the mode, so
+// the wait ends when something can be read.
+void PosixKeyboard::WaitUntilReadable(const std::function<void()>& repaint) {
+  while (PendingStopSignal() == 0) {
+    if (RepaintPending()) repaint();
+    if (PollWithWake(fd_, -1) != 0) return;
+  }
+}
+
+}  // namespace quentix::console

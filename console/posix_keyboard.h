@@ -1,0 +1,41 @@
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+
+namespace quentix::console {
+
+// Where the key that ends the final wait comes from while the screen is shown in a terminal:
+// standard input when it is that terminal, else the controlling terminal (/dev/tty), as pagers
+// do, else nowhere (no wait). While the keyboard is a terminal in the foreground, what is typed
+// is not echoed over the screen; it stays typed ahead. The mode is put back when it goes.
+class PosixKeyboard {
+ public:
+  // For a screen shown on the terminal `screen_fd`.
+  explicit PosixKeyboard(int screen_fd);
+  ~PosixKeyboard();
+  PosixKeyboard(const PosixKeyboard&) = delete;
+  PosixKeyboard& operator=(const PosixKeyboard&) = delete;
+
+  // Returns at the next key press, or at once when there is no keyboard. Keys typed before the
+  // wait do not count, and nothing is read. A stop signal ends the wait; `repaint` is called
+  // whenever a repaint is asked for meanwhile.
+  void WaitForKey(const std::function<void()>& repaint);
+  // After a continue: whoever ran meanwhile may have set another mode; the run's is set again.
+  void ReapplyMode();
+
+ private:
+  void ApplyMode(const termios& mode);
+  void WaitInTerminalMode(const std::function<void()>& repaint);
+  void WaitUntilReadable(const std::function<void()>& repaint);
+
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  termios original_mode_{};
+  bool mode_changed_ = false;
+  termios wanted_mode_{};
+  bool wants_mode_ = false;
+};
+
+}  // namespace quentix::console

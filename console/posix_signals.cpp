@@ -1,0 +1,266 @@
+#include "console/posix_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace quentix::console {
+namespace {
+
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals whose default action ends the process, beyond the stops and the two the
+// process-wide policy ignores (SIGPIPE, SIGXFSZ); the real-time signals are added at install.
+constexpr int kEndingSignals[] = {
+    SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGALRM,
+    SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+// State shared with the handlers.
+volatile std::sig_atomic_t g_stop_signal = 0;
+volatile std::sig_atomic_t g_repaint = 0;
+volatile std::sig_atomic_t g_continued = 0;
+int g_wake_pipe[2] = {-1, -1};  // a handler writes a byte here to end a poll
+
+// The hand-back text: two buffers, so the one a handler may be reading is never the one
+// being rebuilt.
+struct HandBackText {
+  char bytes[128];
+  std::size_t size;
+};
+HandBackText g_hand_back[2];
+std::atomic<int> g_hand_back_index{-1};
+std::atomic<bool> g_emergency_done{false};
+std::atomic<bool> g_frame_in_flight{false};
+
+// The keyboard terminal's mode as it was before the program changed it.
+termios g_saved_mode;
+std::atomic<int> g_saved_mode_fd{-1};
+
+// Standard output's file status flags at install, and whether a stop changed them.
+int g_output_flags = -1;
+std::atomic<bool> g_output_made_nonblocking{false};
+
+struct sigaction g_previous[NSIG];
+
+// Async-signal-safe.
+void WakeWaiter() {
+  if (g_wake_pipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(g_wake_pipe[1], &byte, 1);
+  }
+}
+
+// Async-signal-safe: from now on a write to standard output returns at once when it cannot
+// go on, instead of blocking a run that is ending.
+void MakeOutputNonBlocking() {
+  if (g_output_flags < 0 || (g_output_flags & O_NONBLOCK) != 0) return;
+  if (g_output_made_nonblocking.exchange(true)) return;
+  fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
+}
+
+// Async-signal-safe.
+void OnStopSignal(int sig) {
+  const int saved_errno = errno;
+  if (g_stop_signal == 0) g_stop_signal = sig;
+  MakeOutputNonBlocking();
+  WakeWaiter();
+  errno = saved_errno;
+}
+
+// Async-signal-safe.
+void OnRepaintSignal(int sig) {
+  const int saved_errno = errno;
+  if (sig == SIGCONT) g_continued = 1;
+  g_repaint = 1;
+  WakeWaiter();
+  errno = saved_errno;
+}
+
+// Async-signal-safe: one precomputed write (after a CAN when a frame was cut), which a stalled
+// terminal does not hold up, and the saved terminal mode; standard output's flags as they were.
+void HandTerminalBack() {
+  const int index = g_hand_back_index.load();
+  if (index >= 0) {
+    if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
+    if (g_frame_in_flight.load()) {
+      [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &kCancelSequence, 1);
+    }
+    const HandBackText& text = g_hand_back[index];
+    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, text.bytes, text.size);
+  }
+  if (const int fd = g_saved_mode_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &g_saved_mode);
+  if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
+}
+
+// Async-signal-safe: Ctrl-Z. The terminal is handed back for as long as the process is
+// stopped, as at the end of a run; then the process stops as it would by default. Once it goes
+// on (SIGCONT, or at once where the system discards the stop: a job no shell would continue),
+// the whole screen is repainted in the run's mode.
+void OnSuspendSignal(int sig) {
+  const int saved_errno = errno;
+  HandTerminalBack();
+  struct sigaction by_default {};
+  struct sigaction ours {};
+  sigemptyset(&by_default.sa_mask);
+  by_default.sa_handler = SIG_DFL;
+  sigaction(sig, &by_default, &ours);
+  // The signal is held back while its handler runs: raised now, it stops the process when it
+  // is let through below.
+  raise(sig);
+  sigset_t only_this;
+  sigset_t held;
+  sigemptyset(&only_this);
+  sigaddset(&only_this, sig);
+  sigprocmask(SIG_UNBLOCK, &only_this, &held);
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+  sigaction(sig, &ours, nullptr);
+  // A stop came before: the way out stays non-blocking.
+  if (g_output_made_nonblocking.load()) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
+  g_continued = 1;
+  g_repaint = 1;
+  WakeWaiter();
+  errno = saved_errno;
+}
+
+// A fault that strikes again when its handler returns: a bad access, a bad instruction.
+bool StrikesAgain(int sig, const siginfo_t* info) {
+  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  return fault && info != nullptr && info->si_code > 0;
+}
+
+// Async-signal-safe: the terminal handed back once, then the signal takes its previous
+// course: a fault strikes again on return, any other signal is raised again (held back until
+// the handler returns).
+void OnEndingSignal(int sig, siginfo_t* info, void*) {
+  if (!g_emergency_done.exchange(true)) HandTerminalBack();
+  sigaction(sig, &g_previous[sig], nullptr);
+  if (!StrikesAgain(sig, info)) raise(sig);
+}
+
+// Installs `action` for `sig` unless the process was started with it ignored; keeps the
+// previous action.
+void InstallUnlessIgnored(int sig, const struct sigaction& action) {
+  struct sigaction inherited {};
+  if (sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) return;
+  sigaction(sig, &action, &g_previous[sig]);
+}
+
+void OpenWakePipe() {
+  if (pipe(g_wake_pipe) != 0) {
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+    return;
+  }
+  for (int fd : g_wake_pipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  OpenWakePipe();
+  g_output_flags = fcntl(STDOUT_FILENO, F_GETFL);
+
+  // No restart: a read, write or open blocked when a stop comes returns, and its loop sees it.
+  struct sigaction stop {};
+  sigemptyset(&stop.sa_mask);
+  stop.sa_handler = OnStopSignal;
+  for (int sig : kStopSignals) InstallUnlessIgnored(sig, stop);
+
+  struct sigaction repaint {};
+  sigemptyset(&repaint.sa_mask);
+  repaint.sa_flags = SA_RESTART;
+  repaint.sa_handler = OnRepaintSignal;
+  sigaction(SIGWINCH, &repaint, nullptr);
+  sigaction(SIGCONT, &repaint, nullptr);
+  // Ctrl-Z, unless ignored (by a shell without job control).
+  struct sigaction suspend = repaint;
+  suspend.sa_handler = OnSuspendSignal;
+  InstallUnlessIgnored(SIGTSTP, suspend);
+
+  struct sigaction ending {};
+  sigemptyset(&ending.sa_mask);
+  ending.sa_flags = SA_SIGINFO;
+  ending.sa_sigaction = OnEndingSignal;
+  for (int sig : kEndingSignals) InstallUnlessIgnored(sig, ending);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, ending);
+}
+
+int PendingStopSignal() { return g_stop_signal; }
+
+bool RepaintPending() { return g_repaint != 0; }
+
+bool TakeRepaint() {
+  if (g_repaint == 0) return false;
+  g_repaint = 0;
+  return true;
+}
+
+bool TakeContinued() {
+  if (g_continued == 0) return false;
+  g_continued = 0;
+  return true;
+}
+
+int WakeDescriptor() { return g_wake_pipe[0]; }
+
+void DrainWake() {
+  char bytes[64];
+  while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+void SetHandBackText(std::string_view text) {
+  if (text.empty()) {
+    g_hand_back_index.store(-1);
+    return;
+  }
+  const int next = g_hand_back_index.load() == 0 ? 1 : 0;
+  HandBackText& slot = g_hand_back[next];
+  slot.size = std::min(text.size(), sizeof slot.bytes);
+  std::memcpy(slot.bytes, text.data(), slot.size);
+  g_hand_back_index.store(next);
+}
+
+void SetFrameInFlight(bool in_flight) { g_frame_in_flight.store(in_flight); }
+
+void PublishSavedMode(int fd, const termios& mode) {
+  g_saved_mode_fd.store(-1);
+  g_saved_mode = mode;
+  g_saved_mode_fd.store(fd);
+}
+
+void WithdrawSavedMode() { g_saved_mode_fd.store(-1); }
+
+void RestoreOutputFlags() {
+  if (g_output_made_nonblocking.exchange(false)) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
+}
+
+}  // namespace quentix::console
