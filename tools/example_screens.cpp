@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "console/console.h"
 #include "console/console_output.h"
@@ -13,7 +14,6 @@
 #include "files/posix_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
-#include "tests/support/scoped_current_directory.h"
 #include "window/direct_video.h"
 #include "window/display_clock.h"
 
@@ -91,6 +91,23 @@ class ScratchDirectory {
   fs::path path_;
 };
 
+// The process works in a directory for a scope: the configuration's paths are relative to it.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& directory) : previous_(fs::current_path()) {
+    fs::current_path(directory);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
 }  // namespace
 
 ExampleScreens RunExamples(const fs::path& examples) {
@@ -100,7 +117,7 @@ ExampleScreens RunExamples(const fs::path& examples) {
   for (const char* name : {"NODE1.CNF", "CALLER1"}) {
     fs::copy_file(examples / name, scratch.path() / "examples" / name);
   }
-  testing::ScopedCurrentDirectory here(scratch.path());
+  WorkingDirectory here(scratch.path());
 
   ExampleScreens screens;
   const Run example = RunProgram("examples/NODE1.CNF");

@@ -1,7 +1,7 @@
 // Resource use: at the end of a run every file the run opened is closed again (only the
 // signal handlers' pipe stays, kept for the process's life); peak memory is
-// the same for a small and a large log; no memory leaks (LeakSanitizer in the sanitizer build,
-// valgrind in the plain one, on a smaller log).
+// the same for a small and a large log, in every build; no memory leaks (LeakSanitizer in the
+// sanitizer build, valgrind in the others, on a smaller log).
 
 #include <gtest/gtest.h>
 
@@ -80,10 +80,9 @@ TEST(ResourceTest, EveryFileIsClosedAndPeakMemoryIsTheSameForSmallAndLargeLogs) 
               << " KiB" << std::endl;
     EXPECT_EQ(RecordEnds(ReadBytes(dir.path() / "BILL.DAT")).size(), calls[i]);
   }
-  if (QUENTIX_SANITIZED) {
-    GTEST_SKIP() << "peak memory is not the program's own under AddressSanitizer";
-  }
-  // The log is read a block at a time; a log many times larger costs no more memory.
+  // The log is read a block at a time; a log many times larger costs no more memory. Under
+  // AddressSanitizer the peak is larger, but freed memory is held back in quarantine, so memory
+  // taken and given back per line would show here all the more.
   EXPECT_LT(peaks[1] - peaks[0], 256) << "KiB more for the large log";
 }
 

@@ -18,10 +18,29 @@ struct ExpectedCall {
 // The bytes of one record as the bill file lays them out: text fields in double quotes, the
 // minutes bare, commas between, CR LF at the end.
 inline std::string RecordBytes(const ExpectedCall& call, std::string_view node_phone) {
-  auto quoted = [](std::string_view text) { return "\"" + std::string(text) + "\""; };
-  return quoted(call.date_on) + "," + quoted(call.time_on) + "," + quoted(node_phone) + "," +
-         quoted(call.caller_name) + "," + std::to_string(call.minutes_used) + "," +
-         quoted(call.date_off) + "," + quoted(call.time_off) + "\r\n";
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on the temporaries of a chain of
+  // operator+ on strings.
+  std::string record;
+  auto quoted = [&record](std::string_view text) {
+    record += '"';
+    record += text;
+    record += '"';
+  };
+  quoted(call.date_on);
+  record += ',';
+  quoted(call.time_on);
+  record += ',';
+  quoted(node_phone);
+  record += ',';
+  quoted(call.caller_name);
+  record += ',';
+  record += std::to_string(call.minutes_used);
+  record += ',';
+  quoted(call.date_off);
+  record += ',';
+  quoted(call.time_off);
+  record += "\r\n";
+  return record;
 }
 
 }  // namespace quentix::testing

@@ -172,7 +172,7 @@ TEST_F(RunSequenceTest, FailureBeforeTheTrapIsArmedGetsAPlainReport) {
 
 TEST_F(RunSequenceTest, LogWithoutCallsLeavesAnEmptyBillFile) {
   dir_.WriteFile("cfg.cnf", kConfiguration);
-  dir_.WriteFile("caller1", "\x1A" + Call("ANN", 5));
+  dir_.WriteFile("caller1", std::string("\x1A").append(Call("ANN", 5)));
   dir_.WriteFile("bill.dat", "OLD CONTENTS\r\n");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screens_.steps.back(), "ShowCompletion ");
