@@ -49,7 +49,12 @@ VTermScreenCell CellAt(VTermScreen* screen, int row, int col) {
 // which turns from the main window's blue to black.
 bool ProgressScreenDrawn(VTermScreen* screen) {
   VTermScreenCell cell = CellAt(screen, 24, 60);
-  return VTERM_COLOR_IS_INDEXED(&cell.bg) && cell.bg.indexed.idx == 0 &&
+  // Black in each colour form: ANSI colour 0, the 256-colour palette's 16, or 24-bit #000000.
+  const bool black = VTERM_COLOR_IS_INDEXED(&cell.bg)
+                         ? cell.bg.indexed.idx == 0 || cell.bg.indexed.idx == 16
+                         : VTERM_COLOR_IS_RGB(&cell.bg) && cell.bg.rgb.red == 0 &&
+                               cell.bg.rgb.green == 0 && cell.bg.rgb.blue == 0;
+  return black &&
          CellAt(screen, 23, 62).chars[0] == 0x255D;  // the box's bottom-right corner
 }
 
