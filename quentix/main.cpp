@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
   quentix::window::DirectVideo video(screen, clock);
   quentix::ConsoleScreens screens(console, video);
   quentix::files::PosixFileSystem file_system;
-  // The log is read ahead and the bill written behind on helper threads where processors allow.
-  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
+  quentix::files::ChannelTable channels(file_system);
   const quentix::Text tail = quentix::files::CommandTail(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
   return quentix::RunSequence(tail, channels, screens, quentix::console::PendingStopSignal);

@@ -48,7 +48,7 @@ Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text&
 
 void Scanner::ScanStep() {
   // A view of the line: taken apart at once, never kept past the next read.
-  const std::string_view line = channels_.ReadLineView(kCallerLogChannel);
+  const std::string_view line = channels_.ReadLine(kCallerLogChannel);
   std::string_view head = Substring(line, 1, 19);
   std::string_view mark = Substring(line, 10, 1);
 
@@ -64,7 +64,7 @@ void Scanner::ScanStep() {
     call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
     // The line after it is the log-off line whatever it holds; it is put to neither test. (The
     // view of the minutes line may no longer be valid from here on.)
-    const std::string_view log_off_line = channels_.ReadLineView(kCallerLogChannel);
+    const std::string_view log_off_line = channels_.ReadLine(kCallerLogChannel);
     call_.date_off = Substring(log_off_line, 1, 8);
     call_.time_off = Substring(log_off_line, 11, 5);
     screens_.ShowCall(call_);
