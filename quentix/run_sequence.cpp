@@ -49,13 +49,20 @@ int RunTrapped(const Text& command_tail, files::ChannelTable& channels, RunScree
   screens.DrawProgressScreen();
 
   Scanner scanner(channels, screens, node_phone);
+  // A stop signal ends the run between two scan steps, with the files closed. It is looked at
+  // whenever a block of the log has been read since the last look, and at the end of the log,
+  // so a stop waits at most for one block's lines.
+  std::uint64_t blocks_looked_at = ~std::uint64_t{0};
   for (;;) {
-    // A stop signal ends the run between two scan steps, with the files closed.
-    if (int signal = pending_stop_signal(); signal != 0) {
-      channels.CloseAll();
-      return kStopSignalStatusBase + signal;
+    const bool at_end = channels.AtEndOfFile(kCallerLogChannel);
+    if (const std::uint64_t blocks = channels.BlocksRead(kCallerLogChannel); blocks != blocks_looked_at || at_end) {
+      blocks_looked_at = blocks;
+      if (int signal = pending_stop_signal(); signal != 0) {
+        channels.CloseAll();
+        return kStopSignalStatusBase + signal;
+      }
     }
-    if (channels.AtEndOfFile(kCallerLogChannel)) break;
+    if (at_end) break;
     scanner.ScanStep();
   }
 

@@ -9,13 +9,14 @@
 // - a bill file the run never opened keeps its old bytes; the inputs are never written.
 //
 // Input: byte 0 the disk's room for output (0: unlimited, else 61 bytes a unit), byte 1 flags
-// (bit 0: an old bill file exists; bit 1: byte 0 is instead the number of scan steps after
-// which a stop signal comes, with room unlimited; bits 2-7: the size of the host's reads, 0
-// whole blocks),
+// (bit 0: an old bill file exists; bit 1: byte 0 is instead the number of looks for a stop
+// signal after which one comes, with room unlimited; bits 2-7: the size of the host's reads, 0
+// as many bytes as the channel asks for),
 // bytes 2-3 the configuration file's length (little-endian), then the configuration file,
 // then the caller log. The configuration file is C:\QUENTIX\NODE1.CNF, named by the command
 // tail; the log is C:\QUENTIX\EXAMPLES\CALLER1 and also what PIPE:, KYBD: and CONS: deliver.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,7 +33,7 @@
 #include "quentix/text_operations.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/line_rules.h"
-#include "tests/fuzz/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -87,30 +88,50 @@ struct ExpectedScan {
   bool stopped = false;  // a stop signal ended the scan
 };
 
-// `stop_after`: a stop signal is pending from the poll after that many scan steps on; it ends
-// the scan, or, when the log ended first, the run after its completion window.
+// How the log channel reads: `read_size` bytes at most a read, `raw_size` bytes in all.
+struct LogReads {
+  std::size_t raw_size = 0;
+  std::size_t read_size = 0;
+};
+
+// `stop_after`: a stop signal is pending from the look after that many looks on. The run looks
+// before a scan step whenever a block of the log was read since its last look, and at the end
+// of the log; the signal ends the scan, or, when the log ended first, the run after its
+// completion window, where it looks once more.
 ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& node_phone,
-                           std::size_t stop_after) {
+                           std::size_t stop_after, const LogReads& reads) {
   static const std::string kMinutesMarker = "      Minutes Used:";
   ExpectedScan scan;
   BillRecord call;
   call.node_phone = node_phone;
   std::size_t next = 0;
+  std::size_t reach = 0;  // the furthest position of the log the channel needed so far
   // Past the last whole line, a line too long to read may be left.
   auto read_line = [&]() -> const std::string* {
-    if (next < log.lines.size()) return &log.lines[next++];
+    if (next < log.lines.size()) {
+      reach = std::max(reach, log.spans[next].reach);
+      return &log.lines[next++];
+    }
     scan.failure = log.failure ? *log.failure : FailureKind::kInputPastEndOfFile;
     return nullptr;
   };
-  for (std::size_t steps = 0;; ++steps) {
-    // The signal is looked at before the end of the log is.
-    if (steps == stop_after) {
-      scan.stopped = true;
-      return scan;
+  std::size_t looks = 0;
+  std::size_t blocks_looked_at = SIZE_MAX;
+  for (;;) {
+    // The end test needs the byte where the next line begins.
+    reach = std::max(reach, next == 0 ? 0 : log.spans[next - 1].end);
+    const bool at_end = next == log.lines.size() && !log.failure;
+    const std::size_t blocks = quentix::fuzz::ReadsGivingBytes(reach, log, reads.raw_size, reads.read_size);
+    if (blocks != blocks_looked_at || at_end) {
+      blocks_looked_at = blocks;
+      if (++looks > stop_after) {
+        scan.stopped = true;
+        return scan;
+      }
     }
-    if (next == log.lines.size() && !log.failure) {
+    if (at_end) {
       // One more look once the completion window's key wait is over.
-      scan.stopped = steps + 1 == stop_after;
+      scan.stopped = looks + 1 > stop_after;
       return scan;
     }
     const std::string* line = read_line();
@@ -164,21 +185,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool stop_signal = (data[1] & 2) != 0;
   const std::size_t stop_after = stop_signal ? data[0] : SIZE_MAX;
-  quentix::fuzz::MemoryFileSystem file_system;
+  quentix::testing::MemoryFileSystem file_system;
   if (data[0] != 0 && !stop_signal) file_system.capacity = data[0] * 61u;
   if ((data[1] >> 2) != 0) file_system.read_chunk = data[1] >> 2;
   auto configuration_file = file_system.AddFile("C:\\QUENTIX\\NODE1.CNF", configuration);
   auto log_file = file_system.AddFile("C:\\QUENTIX\\EXAMPLES\\CALLER1", log);
   file_system.device_input = log;
-  std::shared_ptr<quentix::fuzz::MemoryFile> old_bill_file;
+  std::shared_ptr<quentix::testing::MemoryFile> old_bill_file;
   if (data[1] & 1) old_bill_file = file_system.AddFile("C:\\QUENTIX\\EXAMPLES\\BILL.DAT", old_bill);
 
   RecordingScreens screens;
   int status = 0;
   {
     quentix::files::ChannelTable channels(file_system);
-    // The run polls once before each scan step, once at the end of the log, and once after
-    // the completion window's key wait.
+    // The run looks for a stop signal before a scan step when a block of the log was read
+    // since the last look, at the end of the log, and after the completion window's key wait.
     std::size_t polls = 0;
     status = quentix::RunSequence("NODE1.CNF", channels, screens,
                                   [&] { return ++polls > stop_after ? kSigInt : 0; });
@@ -207,11 +228,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       quentix::fuzz::ReferenceLines(configuration, true, true);
   FUZZ_CHECK(configuration_lines.lines.size() >= 4);
   FUZZ_CHECK(file_system.input_openings.size() == 2);
-  const quentix::fuzz::InputOpening& log_opening = file_system.input_openings[1];
+  const quentix::testing::InputOpening& log_opening = file_system.input_openings[1];
+  const std::size_t read_chunk = data[1] >> 2;
   const ExpectedScan expected = ReferenceScan(
       quentix::fuzz::ReferenceLines(log_opening.bytes, log_opening.disk,
                                     log_opening.looks_past_return),
-      configuration_lines.lines[3], stop_after);
+      configuration_lines.lines[3], stop_after,
+      {log_opening.bytes.size(), read_chunk == 0 ? quentix::files::kReadSize : read_chunk});
 
   if (status == static_cast<int>(FailureKind::kDiskFull)) {
     // The run ended at a write: the calls shown so far are the first ones found, and the bill
