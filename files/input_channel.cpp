@@ -28,6 +28,7 @@ InputChannel::InputChannel(HostFile& file, bool disk, bool looks_past_carriage_r
 bool InputChannel::FetchBlock() {
   position_ = 0;
   fill_ = 0;
+  buffer_[0] = 0;  // an empty buffer: a line scan stops at once
   if (!data_left_) return false;
   if (data_ends_with_block_) {
     data_left_ = false;
