@@ -12,7 +12,7 @@ inline constexpr std::size_t kReadSize = 128 * kBlockSize;
 // An output channel on an ordinary file writes out this many bytes, whole blocks, with one
 // call when its buffer is full; one on a device writes out each block.
 inline constexpr std::size_t kDiskWriteOutSize = 128 * kBlockSize;
-// How many bytes a line scan may read past its stopping point.
-inline constexpr std::size_t kScanWidth = 16;
+// How many bytes a line scan reads at a time, and so may read past its stopping point.
+inline constexpr std::size_t kScanWidth = 64;
 
 }  // namespace quentix::files

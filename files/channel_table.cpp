@@ -81,18 +81,6 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
   }
 }
 
-LineView ChannelTable::ReadLine(int channel) {
-  ChannelRecord* record = InputRecord(channel);
-  if (record == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
-  InputChannel& input = *record->input;
-  if (!input.HasByte()) RaiseFailure(FailureKind::kInputPastEndOfFile);
-  try {
-    return LineView(input.NextLine());
-  } catch (const std::bad_alloc&) {
-    RaiseFailure(FailureKind::kOutOfStringSpace);
-  }
-}
-
 void ChannelTable::RaiseNotInput(int channel, FailureKind kind) {
   OpenRecord(channel);  // a channel that is not open is "Bad file name or number"
   RaiseFailure(kind);

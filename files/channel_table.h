@@ -71,7 +71,8 @@ class ChannelTable {
   std::array<std::unique_ptr<ChannelRecord>, kLastChannel + 1> records_;
 };
 
-// The run loop asks these for every line: inline, and without a call while bytes are left.
+// The run loop and the scanner ask these for every line: inline, and without a call while bytes
+// are left.
 inline ChannelRecord* ChannelTable::InputRecord(int channel) const {
   if (channel < kFirstChannel || channel > kLastChannel) return nullptr;
   ChannelRecord* record = records_[static_cast<std::size_t>(channel)].get();
@@ -82,6 +83,12 @@ inline bool ChannelTable::AtEndOfFile(int channel) {
   ChannelRecord* record = InputRecord(channel);
   if (record == nullptr) RaiseNotInput(channel, FailureKind::kBadFileMode);
   return !record->input->HasByte();
+}
+
+inline LineView ChannelTable::ReadLine(int channel) {
+  ChannelRecord* record = InputRecord(channel);
+  if (record == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
+  return LineView(record->input->NextLine());
 }
 
 inline std::uint64_t ChannelTable::BlocksRead(int channel) const {

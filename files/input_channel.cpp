@@ -1,6 +1,8 @@
 #include "files/input_channel.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -59,13 +61,20 @@ std::size_t InputChannel::NextLineByte(std::size_t from) const {
   const char* const buffer = buffer_.get();
 #if defined(__SSE2__)
   // One test finds every byte up to 13, which takes in all three; the few other control bytes
-  // among them are passed over one by one.
+  // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
+  // 64 bytes are looked at together.
   const __m128i thirteen = _mm_set1_epi8(kCarriageReturn);
-  for (const char* bytes = buffer + from;; bytes += kScanWidth) {
+  const auto up_to_13 = [&thirteen](const char* bytes) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i up_to_13 = _mm_cmpeq_epi8(_mm_min_epu8(block, thirteen), block);
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(up_to_13)); mask != 0; mask &= mask - 1) {
-      const auto at = static_cast<std::size_t>(__builtin_ctz(mask));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, thirteen), block))));
+  };
+  static_assert(kScanWidth == 64);
+  for (const char* bytes = buffer + from;; bytes += kScanWidth) {
+    std::uint64_t mask = up_to_13(bytes) | up_to_13(bytes + 16) << 16 | up_to_13(bytes + 32) << 32 |
+                         up_to_13(bytes + 48) << 48;
+    for (; mask != 0; mask &= mask - 1) {
+      const auto at = static_cast<std::size_t>(__builtin_ctzll(mask));
       const char byte = bytes[at];
       if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) return static_cast<std::size_t>(bytes - buffer) + at;
     }
@@ -76,6 +85,7 @@ std::size_t InputChannel::NextLineByte(std::size_t from) const {
 }
 
 std::string_view InputChannel::NextLine() {
+  if (!HasByte()) RaiseFailure(FailureKind::kInputPastEndOfFile);
   const char* const buffer = buffer_.get();
   // The common case: the whole line and its carriage return and line feed in the buffer.
   const std::size_t stop = NextLineByte(position_);
@@ -85,8 +95,16 @@ std::string_view InputChannel::NextLine() {
     position_ = stop + 2;
     return line;
   }
-  gathered_.clear();
-  GatherLine();
+  return GatheredLine();
+}
+
+std::string_view InputChannel::GatheredLine() {
+  try {
+    gathered_.clear();
+    GatherLine();
+  } catch (const std::bad_alloc&) {
+    RaiseFailure(FailureKind::kOutOfStringSpace);  // no room to hold the line
+  }
   return gathered_;
 }
 

@@ -27,9 +27,10 @@ class InputChannel {
 
   // True when a byte is left to read, reading the next block when the buffer is used up.
   bool HasByte() { return position_ < fill_ || FetchBlock(); }
-  // The next line without its line end; only when HasByte() is true. A view valid until the
-  // channel is next read or tested: of the line where it stands in the buffer when the whole
-  // line and its CR LF are there (nothing is copied), else of the channel's own storage.
+  // The next line without its line end, or "Input past end of file" when no data is left. A
+  // view valid until the channel is next read or tested: of the line where it stands in the
+  // buffer when the whole line and its CR LF are there (nothing is copied), else of the
+  // channel's own storage.
   std::string_view NextLine();
 
   // How many reads have given bytes so far.
@@ -41,6 +42,7 @@ class InputChannel {
   bool FetchBlock();
   std::size_t NextLineByte(std::size_t from) const;
   void Append(const char* bytes, std::size_t count);
+  std::string_view GatheredLine();
   void GatherLine();
   void GatherLineFeeds();
 

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
-
 
 namespace quentix {
 namespace {
@@ -25,9 +24,10 @@ constexpr std::size_t kMostDigits = 6;
 // A record as long as calls in a log make them is laid out on the stack.
 constexpr std::size_t kShortRecord = 256;
 
-// Hands the record's bytes to `put` in order, a field or the bytes between two at a time.
-template <typename Put>
-void PutPieces(const BillRecord& record, std::string_view digits, Put put) {
+// Hands the record's bytes on in order, a field or the bytes between two at a time: the texts
+// to `put`, the minutes to `put_number`.
+template <typename Put, typename PutNumber>
+void PutPieces(const BillRecord& record, Put put, PutNumber put_number) {
   put(kFirstQuote);
   put(record.date_on);
   put(kBetweenTexts);
@@ -37,7 +37,7 @@ void PutPieces(const BillRecord& record, std::string_view digits, Put put) {
   put(kBetweenTexts);
   put(record.caller_name);
   put(kBeforeNumber);
-  put(digits);
+  put_number(record.minutes_used);
   put(kAfterNumber);
   put(record.date_off);
   put(kBetweenTexts);
@@ -45,30 +45,37 @@ void PutPieces(const BillRecord& record, std::string_view digits, Put put) {
   put(kRecordEnd);
 }
 
+// The integer field: a minus sign when negative, the digits without leading zeros, no blanks.
+char* PutDigits(char* at, std::int16_t minutes) { return std::to_chars(at, at + kMostDigits, minutes).ptr; }
+
 }  // namespace
 
 // The record is laid out whole and put with one call; the buffer fills and is written out
 // exactly as it would be byte by byte.
 void WriteBillRecord(files::ChannelTable& channels, const BillRecord& record) {
-  // The integer field: a minus sign when negative, the digits without leading zeros, no blanks.
-  std::array<char, kMostDigits> digits;
-  const char* const digits_end = std::to_chars(digits.data(), digits.data() + digits.size(), record.minutes_used).ptr;
-  const std::string_view digit_text(digits.data(), static_cast<std::size_t>(digits_end - digits.data()));
-
-  const std::size_t size = record.date_on.size() + record.time_on.size() + record.node_phone.size() +
-                           record.caller_name.size() + digit_text.size() + record.date_off.size() +
-                           record.time_off.size() + kFramingBytes;
-  if (size <= kShortRecord) {
+  const std::size_t longest = record.date_on.size() + record.time_on.size() + record.node_phone.size() +
+                              record.caller_name.size() + kMostDigits + record.date_off.size() +
+                              record.time_off.size() + kFramingBytes;
+  if (longest <= kShortRecord) {
     std::array<char, kShortRecord> bytes;
     char* at = bytes.data();
-    PutPieces(record, digit_text, [&at](std::string_view piece) {
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
-    });
-    channels.PutBytes(kBillChannel, std::string_view(bytes.data(), size));
+    PutPieces(
+        record,
+        [&at](std::string_view piece) {
+          CopyFieldBytes(at, piece);
+          at += piece.size();
+        },
+        [&at](std::int16_t minutes) { at = PutDigits(at, minutes); });
+    channels.PutBytes(kBillChannel, std::string_view(bytes.data(), static_cast<std::size_t>(at - bytes.data())));
   } else {
     // A record with a long node phone goes in piece by piece, with the same bytes.
-    PutPieces(record, digit_text, [&channels](std::string_view piece) { channels.PutBytes(kBillChannel, piece); });
+    PutPieces(
+        record, [&channels](std::string_view piece) { channels.PutBytes(kBillChannel, piece); },
+        [&channels](std::int16_t minutes) {
+          std::array<char, kMostDigits> digits;
+          const char* const end = PutDigits(digits.data(), minutes);
+          channels.PutBytes(kBillChannel, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        });
   }
   // A text may hold line feeds of its own: only the writer knows where a record ends.
   channels.MarkRecordEnd(kBillChannel);

@@ -42,17 +42,32 @@ using quentix::Failure;
 using quentix::FailureKind;
 using quentix::Text;
 
+// One call's values, its texts kept: what the screens are shown stays valid only while they
+// show it.
+struct Call {
+  Text date_on;
+  Text time_on;
+  Text node_phone;
+  Text caller_name;
+  std::int16_t minutes_used = 0;
+  Text date_off;
+  Text time_off;
+};
+
 // Screens that draw nothing and keep the calls they were shown.
 class RecordingScreens final : public quentix::RunScreens {
  public:
   void PrepareScreen() override {}
   void DrawProgressScreen() override {}
-  void ShowCall(const BillRecord& call) override { calls.push_back(call); }
+  void ShowCall(const BillRecord& c) override {
+    calls.push_back({Text(c.date_on), Text(c.time_on), Text(c.node_phone), Text(c.caller_name), c.minutes_used,
+                     Text(c.date_off), Text(c.time_off)});
+  }
   void ShowCompletion(const Text&) override {}
   void ShowFailure() override {}
   void ShowPlainReport(int, const Text&, const Text&) override {}
 
-  std::vector<BillRecord> calls;
+  std::vector<Call> calls;
 };
 
 // Columns count from 1; a field reaching past the line is cut short, one past it is empty.
@@ -63,27 +78,27 @@ std::string Columns(const std::string& line, std::size_t first, std::size_t coun
 
 // The record's bytes: text fields in double quotes unchanged, the minutes in bare decimal,
 // commas between, CR LF at the end.
-std::string RecordBytes(const BillRecord& r) {
+std::string RecordBytes(const Call& r) {
   auto quoted = [](const Text& text) { return "\"" + text + "\""; };
   return quoted(r.date_on) + "," + quoted(r.time_on) + "," + quoted(r.node_phone) + "," +
          quoted(r.caller_name) + "," + std::to_string(r.minutes_used) + "," +
          quoted(r.date_off) + "," + quoted(r.time_off) + "\r\n";
 }
 
-std::string Records(const std::vector<BillRecord>& calls, std::size_t count) {
+std::string Records(const std::vector<Call>& calls, std::size_t count) {
   std::string bytes;
   for (std::size_t i = 0; i < count; ++i) bytes += RecordBytes(calls[i]);
   return bytes;
 }
 
-bool SameCall(const BillRecord& a, const BillRecord& b) {
+bool SameCall(const Call& a, const Call& b) {
   return RecordBytes(a) == RecordBytes(b);
 }
 
 // What the scanner's rules find in the log's lines: the calls, and the failure that ends the
 // scan, if any.
 struct ExpectedScan {
-  std::vector<BillRecord> calls;
+  std::vector<Call> calls;
   std::optional<FailureKind> failure;
   bool stopped = false;  // a stop signal ended the scan
 };
@@ -102,7 +117,7 @@ ExpectedScan ReferenceScan(const quentix::fuzz::ExpectedLines& log, const Text& 
                            std::size_t stop_after, const LogReads& reads) {
   static const std::string kMinutesMarker = "      Minutes Used:";
   ExpectedScan scan;
-  BillRecord call;
+  Call call;
   call.node_phone = node_phone;
   std::size_t next = 0;
   std::size_t reach = 0;  // the furthest position of the log the channel needed so far
@@ -219,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(screens.calls.empty());
     return 0;
   }
-  const std::vector<BillRecord>& shown = screens.calls;
+  const std::vector<Call>& shown = screens.calls;
   const std::string& bill = file_system.last_output ? file_system.last_output->bytes
                                                     : file_system.device_output;
 

@@ -1,12 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "files/text.h"
+#include "quentix/bill_record.h"
 #include "quentix/run_screens.h"
 
 namespace quentix::testing {
+
+// A call as it was shown, its texts copied: what the screens were given stays valid only while
+// they show it.
+struct RecordedCall {
+  explicit RecordedCall(const BillRecord& call)
+      : date_on(call.date_on),
+        time_on(call.time_on),
+        node_phone(call.node_phone),
+        caller_name(call.caller_name),
+        minutes_used(call.minutes_used),
+        date_off(call.date_off),
+        time_off(call.time_off) {}
+
+  Text date_on;
+  Text time_on;
+  Text node_phone;
+  Text caller_name;
+  std::int16_t minutes_used;
+  Text date_off;
+  Text time_off;
+};
 
 // Screens that draw nothing and record each step, with the calls shown in full.
 class RecordingScreens : public RunScreens {
@@ -17,8 +41,8 @@ class RecordingScreens : public RunScreens {
   }
   void DrawProgressScreen() override { steps.push_back("DrawProgressScreen"); }
   void ShowCall(const BillRecord& call) override {
-    steps.push_back("ShowCall " + call.caller_name);
-    calls.push_back(call);
+    steps.push_back("ShowCall " + Text(call.caller_name));
+    calls.emplace_back(call);
     if (on_show_call) on_show_call(call);
   }
   void ShowCompletion(const Text& log_node) override {
@@ -30,7 +54,7 @@ class RecordingScreens : public RunScreens {
   }
 
   std::vector<std::string> steps;
-  std::vector<BillRecord> calls;
+  std::vector<RecordedCall> calls;
   // Runs inside PrepareScreen; may raise a failure.
   std::function<void()> on_prepare_screen;
   // Runs inside ShowCall, after the call is recorded; may raise a failure.
