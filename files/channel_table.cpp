@@ -107,7 +107,6 @@ void ChannelTable::MarkRecordEnd(int channel) {
 
 void ChannelTable::CloseAll() {
   std::optional<Failure> first_failure;
-  std::optional<StopRequest> stop;
   for (std::unique_ptr<ChannelRecord>& slot : records_) {
     if (!slot) continue;
     // The record is released, and its file closed, whatever happens to its last block.
@@ -117,12 +116,12 @@ void ChannelTable::CloseAll() {
       record->output->Finish();
     } catch (const Failure& failure) {
       if (!first_failure) first_failure = failure;
-    } catch (const StopRequest& request) {
-      if (!stop) stop = request;
+    } catch (const StopRequest&) {
+      // The program is ending: what a pipe or terminal would not take is dropped, and the stop
+      // signal, still pending, is the caller's to act on.
     }
   }
   if (first_failure) throw *first_failure;
-  if (stop) throw *stop;
 }
 
 bool ChannelTable::IsOpen(int channel) const { return ValidChannel(channel) && records_[Slot(channel)] != nullptr; }

@@ -46,8 +46,9 @@ class ChannelTable {
   // holds only whole records, whatever bytes they contain.
   void MarkRecordEnd(int channel);
   // Closes every open channel, writing out pending output first and syncing ordinary files.
-  // All channels are closed even when one fails; the first failure is raised afterwards, else
-  // a stop request that ended a wait.
+  // All channels are closed even when one fails; the first failure is raised afterwards. A last
+  // write-out that waits for a pipe or terminal and is ended by a stop signal drops the rest of
+  // that channel's output and raises nothing: the signal stays pending for the caller.
   void CloseAll();
 
   // True when the channel is open.

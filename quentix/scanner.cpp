@@ -19,6 +19,13 @@ constexpr int kNameSearchSteps = 25;
 constexpr int kMinutesColumn = 21;
 constexpr int kMinutesWidth = 3;
 
+// A field of a line, as Substring takes it, pointing into the line also when it is empty: what
+// the field is handed to may copy from it and is never given a null pointer.
+std::string_view FieldOf(std::string_view line, int start, int length) {
+  const std::string_view field = Substring(line, start, length);
+  return field.empty() ? line.substr(line.size()) : field;
+}
+
 }  // namespace
 
 std::string_view CallerNameOf(std::string_view line) {
@@ -79,8 +86,8 @@ void Scanner::ScanStep() {
     // written from where they stand.
     const std::string_view log_off_line = channels_.ReadLine(kCallerLogChannel);
     const BillRecord call{date_on_.view(),   time_on_.view(), node_phone_,
-                          caller_name_.view(), minutes_used_,  Substring(log_off_line, 1, 8),
-                          Substring(log_off_line, 11, 5)};
+                          caller_name_.view(), minutes_used_,  FieldOf(log_off_line, 1, 8),
+                          FieldOf(log_off_line, 11, 5)};
     screens_.ShowCall(call);
     WriteBillRecord(channels_, call);
     ++calls_found_;

@@ -139,6 +139,29 @@ TEST_F(PosixHostWaitsTest, AWriteToAFullPipeEndsOnAStopSignalAndClosesTheChannel
   close(reader);
 }
 
+TEST_F(PosixHostWaitsTest, ALastWriteOutThatWouldWaitIsDroppedOnAStopAndTheCloseGoesOn) {
+  ASSERT_EQ(mkfifo("bill.fifo", 0600), 0);
+  const int reader = open("bill.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int filler = open("bill.fifo", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'f');
+  while (write(filler, block.data(), block.size()) > 0) {
+  }
+  // The pipe is full: the bill's last write-out would wait. A stop has come meanwhile.
+  channels_.OpenFile("bill.fifo", 3, FileMode::kOutput);
+  channels_.OpenFile("other.dat", 4, FileMode::kOutput);
+  channels_.PutBytes(3, "tail");
+  channels_.PutBytes(4, "record\r\n");
+  g_stop_signal = SIGUSR1;
+  EXPECT_NO_THROW(channels_.CloseAll());
+  EXPECT_FALSE(channels_.IsOpen(3));
+  EXPECT_FALSE(channels_.IsOpen(4));
+  EXPECT_EQ(dir_.ReadFile("other.dat"), "record\r\n");  // the channel after it was closed whole
+  close(filler);
+  close(reader);
+}
+
 TEST_F(PosixHostWaitsTest, OpeningAFifoWithNoWriterEndsOnAStopSignal) {
   ASSERT_EQ(mkfifo("log.fifo", 0600), 0);
   SendLater({{100ms, SIGUSR2}, {300ms, SIGUSR1}});

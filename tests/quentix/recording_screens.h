@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/text.h"
@@ -41,6 +44,11 @@ class RecordingScreens : public RunScreens {
   }
   void DrawProgressScreen() override { steps.push_back("DrawProgressScreen"); }
   void ShowCall(const BillRecord& call) override {
+    // The screens copy the texts: none may be a null pointer, empty or not.
+    for (std::string_view text : {call.date_on, call.time_on, call.node_phone, call.caller_name, call.date_off,
+                                  call.time_off}) {
+      if (text.data() == nullptr) ADD_FAILURE() << "a text of the call shown is a null pointer";
+    }
     steps.push_back("ShowCall " + Text(call.caller_name));
     calls.emplace_back(call);
     if (on_show_call) on_show_call(call);
