@@ -27,6 +27,8 @@ InputChannel::InputChannel(HostFile& file, bool disk, bool looks_past_carriage_r
   std::memset(buffer_.get(), 0, kScanWidth);
 }
 
+void InputChannel::Raise(FailureKind kind) const { RaiseFailure(kind, {0, file_.HostPath(), {}}); }
+
 bool InputChannel::FetchBlock() {
   position_ = 0;
   fill_ = 0;
@@ -85,7 +87,7 @@ std::size_t InputChannel::NextLineByte(std::size_t from) const {
 }
 
 std::string_view InputChannel::NextLine() {
-  if (!HasByte()) RaiseFailure(FailureKind::kInputPastEndOfFile);
+  if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
   const char* const buffer = buffer_.get();
   // The common case: the whole line and its carriage return and line feed in the buffer.
   const std::size_t stop = NextLineByte(position_);
@@ -103,13 +105,13 @@ std::string_view InputChannel::GatheredLine() {
     gathered_.clear();
     GatherLine();
   } catch (const std::bad_alloc&) {
-    RaiseFailure(FailureKind::kOutOfStringSpace);  // no room to hold the line
+    Raise(FailureKind::kOutOfStringSpace);  // no room to hold the line
   }
   return gathered_;
 }
 
 void InputChannel::Append(const char* bytes, std::size_t count) {
-  if (gathered_.size() + count > kMaxLineLength) RaiseFailure(FailureKind::kIllegalFunctionCall);
+  if (gathered_.size() + count > kMaxLineLength) Raise(FailureKind::kIllegalFunctionCall);
   gathered_.append(bytes, count);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/buffer_sizes.h"
+#include "files/failure.h"
 #include "files/file_system.h"
 #include "files/text.h"
 
@@ -39,6 +40,8 @@ class InputChannel {
   std::uint64_t line_feeds_in_lines() const { return line_feeds_in_lines_; }
 
  private:
+  // Raises a failure of reading the channel, with the host path of its file.
+  [[noreturn]] void Raise(FailureKind kind) const;
   bool FetchBlock();
   std::size_t NextLineByte(std::size_t from) const;
   void Append(const char* bytes, std::size_t count);

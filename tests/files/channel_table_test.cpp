@@ -165,6 +165,20 @@ TEST(ChannelTableTest, LinesHoldAtMost32766Bytes) {
       }
     }
   }
+  // The failure names the file it was reading.
+  {
+    MemoryFileSystem host;
+    host.AddFile(kLogPath, std::string(kMaxLineLength + 1, 'x'));
+    ChannelTable channels(host);
+    channels.OpenFile("caller1", 2, FileMode::kInput);
+    try {
+      channels.ReadLine(2);
+      ADD_FAILURE() << "read";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), FailureKind::kIllegalFunctionCall);
+      EXPECT_EQ(failure.detail().host_path, "CALLER1");
+    }
+  }
   // Line feeds alone never end a line, so such a file is one line that grows too long.
   std::string feeds;
   for (int i = 0; i < 20000; ++i) feeds += "ab\n";
