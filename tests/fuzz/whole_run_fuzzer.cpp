@@ -6,7 +6,7 @@
 //   in the same lines;
 // - the bill holds exactly the records of the calls shown, byte for byte, in whole records;
 //   after a failed write (a full disk) a prefix of them in whole records;
-// - a bill file the run never opened keeps its old bytes; the inputs are never written.
+// - a bill file the run never opened keeps its old bytes; the files it reads are never written.
 //
 // Input: byte 0 the disk's room for output (0: unlimited, else 61 bytes a unit), byte 1 flags
 // (bit 0: an old bill file exists; bit 1: byte 0 is instead the number of looks for a stop
@@ -221,9 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(status == 0 || kFailureCodes.count(status) == 1 ||
              (stop_signal && status == 128 + kSigInt));
-  // The configuration file and the caller log are read, never written.
+  // The configuration file and the caller log are read, never written; a file the run reads
+  // is never its bill (the log may be a device, and the file meant for it the bill).
   FUZZ_CHECK(configuration_file->bytes == configuration && !configuration_file->written);
-  FUZZ_CHECK(log_file->bytes == log && !log_file->written);
+  if (log_file->read) FUZZ_CHECK(log_file->bytes == log && !log_file->written);
 
   // An old bill file that the run did not open as its bill keeps its bytes.
   if (old_bill_file && file_system.last_output != old_bill_file) {

@@ -27,6 +27,7 @@ struct MemoryFile {
   std::uint64_t inode = 0;
   // False for a device node on the disk (such as /dev/null): never cut or synced.
   bool regular = true;
+  bool read = false;     // opened for input at least once
   bool written = false;  // opened for output at least once
   // A read that would deliver the byte at this offset is refused, as a bad sector would be.
   std::optional<std::uint64_t> refuse_read_at;
@@ -128,6 +129,7 @@ class MemoryFileSystem final : public files::FileSystem {
       file->written = true;
       last_output = file;
     } else {
+      file->read = true;
       input_openings.push_back({file->bytes, true, true});
     }
     return std::make_unique<Handle>(*this, file, nullptr, full.substr(last + 1));
