@@ -13,8 +13,7 @@
 
 int main(int argc, char** argv) {
   quentix::files::PosixFileSystem file_system;
-  // The log is read ahead and the bill written behind on helper threads where processors allow.
-  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
+  quentix::files::ChannelTable channels(file_system);
   quentix::QuietScreens screens;
   const quentix::Text tail = quentix::files::CommandTail(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <iterator>
 
 #include "console/console.h"
 #include "console/posix_terminal.h"
@@ -27,31 +27,32 @@ class NoPauses final : public quentix::window::DisplayClock {
   void WaitTicks(std::uint32_t) override {}
 };
 
-// A handful of calls with names, minutes and times of the lengths a log has.
-std::vector<quentix::BillRecord> SampleCalls() {
-  const char* const names[] = {"MARTHA QUILLEN", "BARTHOLOMEW FITZWILLIAMSON", "HAROLD VENN",
-                               "SEBASTIAN ORTOLANI-WESTB", "AUGUSTINE PELL"};
-  const std::int16_t minutes[] = {4, 31, 17, 123, 59};
-  std::vector<quentix::BillRecord> calls;
-  for (int i = 0; i < 5; ++i) {
-    quentix::BillRecord call;
-    call.date_on = "01-0" + std::to_string(i + 1) + "-93";
-    call.time_on = "17:0" + std::to_string(i);
-    call.node_phone = "555-0100";
-    call.caller_name = names[i];
-    call.minutes_used = minutes[i];
-    call.date_off = call.date_on;
-    call.time_off = "18:1" + std::to_string(i);
-    calls.push_back(call);
+// A handful of calls with names, minutes and times of the lengths a log has; the calls view
+// the texts, which live as long as the calls are shown.
+struct SampleCalls {
+  SampleCalls() {
+    const char* const names[] = {"MARTHA QUILLEN", "BARTHOLOMEW FITZWILLIAMSON", "HAROLD VENN",
+                                 "SEBASTIAN ORTOLANI-WESTB", "AUGUSTINE PELL"};
+    const std::int16_t minutes[] = {4, 31, 17, 123, 59};
+    for (int i = 0; i < 5; ++i) {
+      dates[i] = "01-0" + std::to_string(i + 1) + "-93";
+      times_on[i] = "17:0" + std::to_string(i);
+      times_off[i] = "18:1" + std::to_string(i);
+      calls[i] = {dates[i], times_on[i], "555-0100", names[i], minutes[i], dates[i], times_off[i]};
+    }
   }
-  return calls;
-}
+  std::string dates[5];
+  std::string times_on[5];
+  std::string times_off[5];
+  quentix::BillRecord calls[5];
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::atol(argv[1]) : 2'000'000;
-  const std::vector<quentix::BillRecord> calls = SampleCalls();
+  const SampleCalls samples;
+  const auto& calls = samples.calls;
 
   quentix::console::TerminalSession session;
   quentix::console::TextScreen screen;
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   progress.DrawProgressScreen();
 
   const auto start = std::chrono::steady_clock::now();
-  for (long n = 0; n < count; ++n) progress.ShowCall(calls[static_cast<std::size_t>(n) % calls.size()]);
+  for (long n = 0; n < count; ++n) progress.ShowCall(calls[static_cast<std::size_t>(n) % std::size(calls)]);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   console.Present();
 

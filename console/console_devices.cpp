@@ -23,15 +23,13 @@ class ConsoleDeviceFile final : public files::HostFile {
       : host_(std::move(host)), console_(console), shows_screen_(shows_screen) {}
 
   std::size_t Read(char* bytes, std::size_t size) override { return host_->Read(bytes, size); }
-  std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) override {
-    return host_->ReadAt(offset, bytes, size);
-  }
 
-  files::WriteResult Write(const char* bytes, std::size_t size) override {
+  void Write(const char* bytes, std::size_t size, std::size_t& stored) override {
     if (!shows_screen_) {
       // The texts the console wrote before this block come before it.
       console_.Present();
-      return host_->Write(bytes, size);
+      host_->Write(bytes, size, stored);
+      return;
     }
     try {
       console_.PutBytes(std::string_view(bytes, size));
@@ -39,13 +37,11 @@ class ConsoleDeviceFile final : public files::HostFile {
       // The block is on the screen; a stop cut only the showing of it, and the run ends at
       // its next step.
     }
-    return files::WriteResult{size, std::nullopt};
+    stored = size;
   }
 
-  std::optional<FailureKind> Truncate(std::uint64_t length) override {
-    return host_->Truncate(length);
-  }
-  std::optional<FailureKind> Sync() override { return host_->Sync(); }
+  void Truncate(std::uint64_t length) override { host_->Truncate(length); }
+  void Sync() override { host_->Sync(); }
   bool IsRegularFile() const override { return host_->IsRegularFile(); }
   std::optional<files::FileIdentity> Identity() const override { return host_->Identity(); }
   std::string HostPath() const override { return host_->HostPath(); }

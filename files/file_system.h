@@ -22,29 +22,23 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// What a block write stored, and the failure that stopped it short, if any.
-struct WriteResult {
-  std::size_t stored = 0;
-  std::optional<FailureKind> failure;
-};
-
-// One open host file under a channel. Destroying it closes the file and never raises.
+// One open host file under a channel. Every refusal is raised as a Failure carrying the host's
+// error number and the file's host path; a wait for a pipe, terminal or device that a stop
+// signal ends raises a StopRequest. Destroying it closes the file and never raises.
 class HostFile {
  public:
   virtual ~HostFile() = default;
 
-  // Reads up to `size` bytes; 0 means the data has ended. Raises the failure of a refused read.
+  // Reads up to `size` bytes; 0 means the data has ended, as of now: asked again later, a file
+  // that grew meanwhile gives more.
   virtual std::size_t Read(char* bytes, std::size_t size) = 0;
-  // Reads up to `size` bytes from `offset` of an ordinary file, leaving the file's position
-  // alone; 0 means the data ends there. Raises the failure of a refused read. Safe to call
-  // from several threads at once.
-  virtual std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) = 0;
-  // Writes the block, retrying short writes until it is stored or the host refuses.
-  virtual WriteResult Write(const char* bytes, std::size_t size) = 0;
-  // Cuts or extends the file to `length` bytes.
-  virtual std::optional<FailureKind> Truncate(std::uint64_t length) = 0;
+  // Writes all `size` bytes, retrying short writes, or raises the refusal that stopped it.
+  // `stored` counts the bytes that reached the file, also when it raises.
+  virtual void Write(const char* bytes, std::size_t size, std::size_t& stored) = 0;
+  // Cuts the file to `length` bytes; later writes go on from there.
+  virtual void Truncate(std::uint64_t length) = 0;
   // Makes what was written durable.
-  virtual std::optional<FailureKind> Sync() = 0;
+  virtual void Sync() = 0;
   // True for an ordinary file, which can be cut and synced; false for a device, pipe or terminal.
   virtual bool IsRegularFile() const = 0;
   // The identity of an ordinary file, to find the same file open under another spelling.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/dos_name.h"
-#include "files/posix_background_sync.h"
+#include "files/stop_request.h"
 
 namespace quentix::files {
 namespace {
@@ -45,10 +45,8 @@ std::optional<FileIdentity> IdentityOf(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-void WaitUntilReady(int fd, short events) {
-  pollfd ready{fd, events, 0};
-  poll(&ready, 1, -1);
-}
+// What the host said of a failure: its error number, and the file it was working on.
+FailureDetail HostDetail(int error, std::string host_path) { return {error, std::move(host_path), {}}; }
 
 FailureKind WriteFailure(int error) {
   switch (error) {
@@ -61,10 +59,44 @@ FailureKind WriteFailure(int error) {
   }
 }
 
+// The waits of the host's file services: each ends with a StopRequest when a stop signal
+// interrupts it, and shows the latest screen first when it may last.
+class HostWaits {
+ public:
+  explicit HostWaits(const PosixHostWaits& waits) : waits_(waits) {}
+
+  // After a call that a signal interrupted (EINTR): a stop signal ends the wait, any other
+  // signal lets the call be made again.
+  void StopIfAsked() const {
+    if (!waits_.pending_stop_signal) return;
+    if (const int signal = waits_.pending_stop_signal(); signal != 0) throw StopRequest{signal};
+  }
+  // Before a call that may wait for as long as another program takes.
+  void BeforeBlocking() const {
+    if (waits_.before_blocking) waits_.before_blocking();
+    StopIfAsked();  // a stop that came already need not wait for a signal to interrupt the call
+  }
+  // Waits until the descriptor is ready for `events`.
+  void AwaitReady(int fd, short events) const {
+    BeforeBlocking();
+    pollfd ready{fd, events, 0};
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) StopIfAsked();
+  }
+
+ private:
+  const PosixHostWaits& waits_;
+};
+
+// True when the descriptor is ready for `events` now.
+bool ReadyNow(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  return poll(&ready, 1, 0) == 1;
+}
+
 class PosixHostFile final : public HostFile {
  public:
-  PosixHostFile(Descriptor descriptor, std::string host_path)
-      : descriptor_(std::move(descriptor)), host_path_(std::move(host_path)) {
+  PosixHostFile(Descriptor descriptor, std::string host_path, HostWaits waits)
+      : descriptor_(std::move(descriptor)), host_path_(std::move(host_path)), waits_(waits) {
     struct stat status {};
     if (fstat(descriptor_.get(), &status) == 0) {
       regular_ = S_ISREG(status.st_mode);
@@ -73,69 +105,60 @@ class PosixHostFile final : public HostFile {
   }
 
   std::size_t Read(char* bytes, std::size_t size) override {
+    // An ordinary file never keeps a read waiting; anything else may, with no data ready.
+    if (!regular_ && !ReadyNow(descriptor_.get(), POLLIN)) waits_.BeforeBlocking();
     for (;;) {
       const ssize_t count = read(descriptor_.get(), bytes, size);
       if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        WaitUntilReady(descriptor_.get(), POLLIN);
-        continue;
-      }
-      RaiseFailure(FailureKind::kPathFileAccessError);
-    }
-  }
-
-  std::size_t ReadAt(std::uint64_t offset, char* bytes, std::size_t size) override {
-    for (;;) {
-      const ssize_t count = pread(descriptor_.get(), bytes, size, static_cast<off_t>(offset));
-      if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno == EINTR) continue;
-      RaiseFailure(FailureKind::kPathFileAccessError);
-    }
-  }
-
-  WriteResult Write(const char* bytes, std::size_t size) override {
-    WriteResult result;
-    while (result.stored < size) {
-      const ssize_t count = write(descriptor_.get(), bytes + result.stored, size - result.stored);
-      if (count > 0) {
-        result.stored += static_cast<std::size_t>(count);
-        written_to_ += static_cast<std::uint64_t>(count);
-      } else if (count == 0) {
-        result.failure = FailureKind::kDiskFull;
-        break;
-      } else if (errno == EINTR) {
-        continue;
+      if (errno == EINTR) {
+        waits_.StopIfAsked();
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        WaitUntilReady(descriptor_.get(), POLLOUT);
+        waits_.AwaitReady(descriptor_.get(), POLLIN);  // a descriptor set not to block
       } else {
-        result.failure = WriteFailure(errno);
-        break;
+        RaiseFailure(FailureKind::kPathFileAccessError, HostDetail(errno, host_path_));
       }
     }
-    StartWriteback();
-    return result;
   }
 
-  std::optional<FailureKind> Truncate(std::uint64_t length) override {
+  void Write(const char* bytes, std::size_t size, std::size_t& stored) override {
+    stored = 0;
+    while (stored < size) {
+      // A pipe or terminal that takes no more now keeps the write waiting.
+      if (!regular_ && !ReadyNow(descriptor_.get(), POLLOUT)) waits_.BeforeBlocking();
+      const ssize_t count = write(descriptor_.get(), bytes + stored, size - stored);
+      if (count > 0) {
+        stored += static_cast<std::size_t>(count);
+      } else if (count == 0) {
+        RaiseFailure(FailureKind::kDiskFull, HostDetail(0, host_path_));
+      } else if (errno == EINTR) {
+        waits_.StopIfAsked();
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waits_.AwaitReady(descriptor_.get(), POLLOUT);
+      } else {
+        RaiseFailure(WriteFailure(errno), HostDetail(errno, host_path_));
+      }
+    }
+    if (regular_) StartWriteback(size);
+  }
+
+  void Truncate(std::uint64_t length) override {
     while (ftruncate(descriptor_.get(), static_cast<off_t>(length)) != 0) {
-      if (errno != EINTR) return WriteFailure(errno);
+      if (errno != EINTR) RaiseFailure(WriteFailure(errno), HostDetail(errno, host_path_));
     }
     // Later writes go on from the new end.
-    if (lseek(descriptor_.get(), static_cast<off_t>(length), SEEK_SET) < 0) return WriteFailure(errno);
+    if (lseek(descriptor_.get(), static_cast<off_t>(length), SEEK_SET) < 0) {
+      RaiseFailure(WriteFailure(errno), HostDetail(errno, host_path_));
+    }
     written_to_ = length;
     writeback_from_ = length;
-    return std::nullopt;
   }
 
-  std::optional<FailureKind> Sync() override {
-    if (const int error = background_sync_.Finish(); error != 0) return WriteFailure(error);
+  void Sync() override {
     while (fsync(descriptor_.get()) != 0) {
       if (errno == EINTR) continue;
-      if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return std::nullopt;  // cannot be synced
-      return WriteFailure(errno);
+      if (errno == EINVAL || errno == EROFS || errno == ENOTSUP) return;  // cannot be synced
+      RaiseFailure(WriteFailure(errno), HostDetail(errno, host_path_));
     }
-    return std::nullopt;
   }
 
   bool IsRegularFile() const override { return regular_; }
@@ -143,24 +166,28 @@ class PosixHostFile final : public HostFile {
   std::string HostPath() const override { return host_path_; }
 
  private:
-  // Every few megabytes of an ordinary file, what was written is made durable in the
-  // background, so the sync at the close has only the last few left to wait for.
-  void StartWriteback() {
-    constexpr std::uint64_t kWritebackBytes = 2 << 20;
-    if (!regular_ || written_to_ < writeback_from_ + kWritebackBytes) return;
-    background_sync_.Request();
+  // Every few megabytes of an ordinary file the host is asked to start writing them to the
+  // disk, without waiting for it, so the sync at the close has only the last part to wait for.
+  void StartWriteback(std::size_t written) {
+    written_to_ += written;
+#if defined(__linux__)
+    constexpr std::uint64_t kWritebackBytes = 4 << 20;
+    if (written_to_ < writeback_from_ + kWritebackBytes) return;
+    // Only a hint: whatever it answers, the sync at the close makes the file durable.
+    static_cast<void>(sync_file_range(descriptor_.get(), static_cast<off_t>(writeback_from_),
+                                      static_cast<off_t>(written_to_ - writeback_from_), SYNC_FILE_RANGE_WRITE));
     writeback_from_ = written_to_;
+#endif
   }
 
   Descriptor descriptor_;
   std::string host_path_;
-  // Output: where the next write lands, and where the part not yet asked to be durable begins.
+  HostWaits waits_;
+  // Output: where the next write lands, and where the part not yet handed to the disk begins.
   std::uint64_t written_to_ = 0;
   std::uint64_t writeback_from_ = 0;
   bool regular_ = false;
   std::optional<FileIdentity> identity_;
-  // Declared after the descriptor it syncs, so it is ended first.
-  BackgroundSync background_sync_{descriptor_.get()};
 };
 
 std::string Join(const std::string& directory, std::string_view name) {
@@ -198,8 +225,11 @@ bool IsDirectory(const std::string& path) {
 struct Location {
   enum class State { kFound, kMissingFile, kMissingDirectory };
   State state = State::kMissingDirectory;
-  std::string host_path;  // the file found, or the directory a missing file would be made in
-  Text creation_name;     // a missing file: its name as typed, in DOS form
+  // The file found; the directory a missing file would be made in; for a missing directory
+  // the host path as far as it led.
+  std::string host_path;
+  Text creation_name;  // a missing file: its name as typed, in DOS form
+  int error = 0;       // why the path led no further: ENOENT or ENOTDIR
 };
 
 Location Locate(const FoldedPath& path) {
@@ -219,9 +249,10 @@ Location Locate(const FoldedPath& path) {
     const std::string_view component = std::string_view(path.full).substr(begin, end - begin);
     const std::optional<std::string> entry = FindEntry(directory, component);
     if (!entry) {
-      if (!last || !IsDirectory(directory)) return location;
-      location.state = Location::State::kMissingFile;
       location.host_path = directory;
+      location.error = IsDirectory(directory) ? ENOENT : ENOTDIR;
+      if (!last || location.error == ENOTDIR) return location;
+      location.state = Location::State::kMissingFile;
       location.creation_name = DosDirectoryName(std::string_view(path.typed).substr(begin, end - begin));
       return location;
     }
@@ -232,6 +263,17 @@ Location Locate(const FoldedPath& path) {
   location.state = Location::State::kFound;
   location.host_path = directory;
   return location;
+}
+
+// Opens a host path; a FIFO keeps the open waiting until its other end is opened.
+int OpenWaiting(const std::string& path, int flags, const HostWaits& waits) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) waits.BeforeBlocking();
+  for (;;) {
+    const int fd = open(path.c_str(), flags, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+    waits.StopIfAsked();
+  }
 }
 
 FailureKind InputOpenFailure(int error) {
@@ -270,33 +312,39 @@ FailureKind OutputOpenFailure(int error) {
   }
 }
 
-std::unique_ptr<HostFile> OpenDisk(const Location& location, FileMode mode) {
-  if (location.state == Location::State::kMissingDirectory) RaiseFailure(FailureKind::kPathNotFound);
+std::unique_ptr<HostFile> OpenDisk(const Location& location, FileMode mode, const HostWaits& waits) {
+  const auto raise = [&location](FailureKind kind, int error) {
+    RaiseFailure(kind, HostDetail(error, location.host_path));
+  };
+  if (location.state == Location::State::kMissingDirectory) raise(FailureKind::kPathNotFound, location.error);
   if (mode == FileMode::kInput) {
-    if (location.state == Location::State::kMissingFile) RaiseFailure(FailureKind::kFileNotFound);
-    Descriptor descriptor(open(location.host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (descriptor.get() < 0) RaiseFailure(InputOpenFailure(errno));
+    if (location.state == Location::State::kMissingFile) raise(FailureKind::kFileNotFound, location.error);
+    Descriptor descriptor(OpenWaiting(location.host_path, O_RDONLY | O_CLOEXEC | O_NOCTTY, waits));
+    if (descriptor.get() < 0) raise(InputOpenFailure(errno), errno);
     struct stat status {};
-    if (fstat(descriptor.get(), &status) != 0) RaiseFailure(InputOpenFailure(errno));
-    if (S_ISDIR(status.st_mode)) RaiseFailure(FailureKind::kPathFileAccessError);
-    return std::make_unique<PosixHostFile>(std::move(descriptor), location.host_path);
+    if (fstat(descriptor.get(), &status) != 0) raise(InputOpenFailure(errno), errno);
+    if (S_ISDIR(status.st_mode)) raise(FailureKind::kPathFileAccessError, EISDIR);
+    return std::make_unique<PosixHostFile>(std::move(descriptor), location.host_path, waits);
   }
 
   std::string target = location.host_path;
   if (location.state == Location::State::kMissingFile) {
-    if (location.creation_name.empty()) RaiseFailure(FailureKind::kPathFileAccessError);  // all blanks
+    if (location.creation_name.empty()) raise(FailureKind::kPathFileAccessError, 0);  // all blanks
     target = Join(target, location.creation_name);
   }
-  Descriptor descriptor(open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-  if (descriptor.get() < 0) RaiseFailure(OutputOpenFailure(errno));
+  const auto raise_for_target = [&target](FailureKind kind, int error) {
+    RaiseFailure(kind, HostDetail(error, target));
+  };
+  Descriptor descriptor(OpenWaiting(target, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, waits));
+  if (descriptor.get() < 0) raise_for_target(OutputOpenFailure(errno), errno);
   struct stat status {};
-  if (fstat(descriptor.get(), &status) != 0) RaiseFailure(OutputOpenFailure(errno));
+  if (fstat(descriptor.get(), &status) != 0) raise_for_target(OutputOpenFailure(errno), errno);
   // The lock says the file is in use; a file another process holds is a sharing conflict.
   // A file system without such locks is used unlocked.
   if (S_ISREG(status.st_mode) && flock(descriptor.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    RaiseFailure(FailureKind::kPermissionDenied);
+    raise_for_target(FailureKind::kPermissionDenied, errno);
   }
-  return std::make_unique<PosixHostFile>(std::move(descriptor), target);
+  return std::make_unique<PosixHostFile>(std::move(descriptor), target, waits);
 }
 
 // False for the keyboard opened for output and the screen opened for input.
@@ -390,19 +438,20 @@ std::optional<FileIdentity> PosixFileSystem::IdentifyDevice(DeviceName device, F
 }
 
 std::unique_ptr<HostFile> PosixFileSystem::OpenFile(const FoldedPath& path, FileMode mode) {
-  return OpenDisk(Locate(path), mode);
+  return OpenDisk(Locate(path), mode, HostWaits(waits_));
 }
 
 std::unique_ptr<HostFile> PosixFileSystem::OpenDevice(DeviceName device, FileMode mode) {
   if (!Offers(device, mode)) RaiseFailure(FailureKind::kBadFileMode);
   const int flags = (mode == FileMode::kInput ? O_RDONLY : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
   const std::optional<int> stream = StandardStream(device, mode);
-  // A standard stream is duplicated, so closing the channel leaves the stream itself open.
-  Descriptor descriptor(stream ? fcntl(*stream, F_DUPFD_CLOEXEC, 0) : open(DeviceNode(device), flags));
-  if (descriptor.get() < 0) RaiseFailure(DeviceOpenFailure(errno, mode));
   std::string host_path = stream ? (*stream == kStandardInput ? "standard input" : "standard output")
                                  : DeviceNode(device);
-  return std::make_unique<PosixHostFile>(std::move(descriptor), std::move(host_path));
+  const HostWaits waits(waits_);
+  // A standard stream is duplicated, so closing the channel leaves the stream itself open.
+  Descriptor descriptor(stream ? fcntl(*stream, F_DUPFD_CLOEXEC, 0) : OpenWaiting(host_path, flags, waits));
+  if (descriptor.get() < 0) RaiseFailure(DeviceOpenFailure(errno, mode), HostDetail(errno, host_path));
+  return std::make_unique<PosixHostFile>(std::move(descriptor), std::move(host_path), waits);
 }
 
 }  // namespace quentix::files

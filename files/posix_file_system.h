@@ -14,7 +14,8 @@ namespace quentix::files {
 // bytes, else the first entry in byte order whose folded name is the same DOS name; a new file
 // is named by its last component as typed. Device names open standard input and output, the
 // serial ports /dev/ttyS0-1 and the printers /dev/lp0-2. An output file holds an exclusive
-// advisory lock while it is open.
+// advisory lock while it is open. The files it opens are closed before it goes.
+//
 // What the host file services do around a wait: a read, write or open that blocks (a pipe, a
 // terminal, a FIFO) shows the latest screen first, and ends with a StopRequest when a stop
 // signal interrupts it.

@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
       quentix::console::PendingStopSignal, [&console] { console.Present(); }});
   // A bill on the screen's devices goes through the console.
   quentix::console::ConsoleDevices file_system(host_files, console, session.shows_screen());
-  // The log is read ahead and the bill written behind on helper threads where processors allow.
-  quentix::files::ChannelTable channels(file_system, quentix::files::HelperThreadsWherePaying());
+  quentix::files::ChannelTable channels(file_system);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
   return report.Keep(quentix::RunSequence(arguments, file_system, channels, screens,
                                           quentix::console::PendingStopSignal));

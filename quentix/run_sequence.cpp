@@ -155,16 +155,23 @@ class Run {
     StagedScreens staged_screens(screens_, place_);
     Scanner scanner(channels_, staged_screens, node_phone);
     std::uint64_t lines_read = 0;
+    // A stop signal ends the run between two scan steps, with the files closed. It is looked at
+    // whenever a block of the log has been read since the last look, and at the end of the log,
+    // so a stop waits at most for one block's lines.
+    std::uint64_t blocks_looked_at = ~std::uint64_t{0};
     for (;;) {
-      // A stop signal ends the run between two scan steps, with the files closed.
-      if (int signal = pending_stop_signal_(); signal != 0) {
-        place_.stage = RunStage::kClosingFiles;
-        channels_.CloseAll();
-        return kStopSignalStatusBase + signal;
-      }
       place_.stage = RunStage::kReadingCallerLog;
       place_.line = lines_read + 1;
-      if (channels_.AtEndOfFile(kCallerLogChannel)) break;
+      const bool at_end = channels_.AtEndOfFile(kCallerLogChannel);
+      if (const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel); blocks != blocks_looked_at || at_end) {
+        blocks_looked_at = blocks;
+        if (int signal = pending_stop_signal_(); signal != 0) {
+          place_.stage = RunStage::kClosingFiles;
+          channels_.CloseAll();
+          return kStopSignalStatusBase + signal;
+        }
+      }
+      if (at_end) break;
       const std::uint64_t calls_before = scanner.calls_found();
       scanner.ScanStep();
       // A step reads one line, or two when it completed a call.

@@ -19,6 +19,13 @@ constexpr int kNameSearchSteps = 25;
 constexpr int kMinutesColumn = 21;
 constexpr int kMinutesWidth = 3;
 
+// A field of a line, as Substring takes it, pointing into the line also when it is empty: what
+// the field is handed to may copy from it and is never given a null pointer.
+std::string_view FieldOf(std::string_view line, int start, int length) {
+  const std::string_view field = Substring(line, start, length);
+  return field.empty() ? line.substr(line.size()) : field;
+}
+
 }  // namespace
 
 std::string_view CallerNameOf(std::string_view line) {
@@ -41,34 +48,48 @@ std::string_view MinutesTextOf(std::string_view line) {
   return Substring(line, kMinutesColumn, kMinutesWidth + static_cast<int>(end - column_24));
 }
 
-Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
-    : channels_(channels), screens_(screens) {
-  call_.node_phone = node_phone;
+std::int16_t MinutesUsedOf(std::string_view line) {
+  const std::string_view text = MinutesTextOf(line);
+  // The common case, blanks and up to four digits: the number they spell, with no rounding and
+  // no overflow to look for.
+  int value = 0;
+  int digits = 0;
+  for (const char byte : text) {
+    if (byte == ' ') continue;
+    if (byte < '0' || byte > '9' || ++digits > 4) return RoundToInteger(NumericValue(text));
+    value = value * 10 + (byte - '0');
+  }
+  return static_cast<std::int16_t>(value);
 }
+
+Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
+    : channels_(channels), screens_(screens), node_phone_(node_phone) {}
 
 void Scanner::ScanStep() {
   // A view of the line: taken apart at once, never kept past the next read.
-  const std::string_view line = channels_.ReadLineView(kCallerLogChannel);
-  std::string_view head = Substring(line, 1, 19);
-  std::string_view mark = Substring(line, 10, 1);
+  const std::string_view line = channels_.ReadLine(kCallerLogChannel);
+  const std::string_view head = Substring(line, 1, 19);
+  const std::string_view mark = Substring(line, 10, 1);
 
   if (TextEquals(mark, kLogOnMarker)) {
-    call_.date_on = Substring(line, 1, 8);
-    call_.time_on = Substring(line, 11, 5);
-    log_node_ = Substring(line, 19, 1);
-    call_.caller_name = CallerNameOf(line);
+    date_on_.Keep(Substring(line, 1, 8));
+    time_on_.Keep(Substring(line, 11, 5));
+    log_node_.Keep(Substring(line, 19, 1));
+    caller_name_.Keep(CallerNameOf(line));
   }
 
   // Made on every line; no line passes both tests, as column 10 of the marker is "u".
   if (TextEquals(head, kMinutesMarker)) {
-    call_.minutes_used = RoundToInteger(NumericValue(MinutesTextOf(line)));
+    minutes_used_ = MinutesUsedOf(line);
     // The line after it is the log-off line whatever it holds; it is put to neither test. (The
-    // view of the minutes line may no longer be valid from here on.)
-    const std::string_view log_off_line = channels_.ReadLineView(kCallerLogChannel);
-    call_.date_off = Substring(log_off_line, 1, 8);
-    call_.time_off = Substring(log_off_line, 11, 5);
-    screens_.ShowCall(call_);
-    WriteBillRecord(channels_, call_);
+    // view of the minutes line may no longer be valid from here on.) Its fields are shown and
+    // written from where they stand.
+    const std::string_view log_off_line = channels_.ReadLine(kCallerLogChannel);
+    const BillRecord call{date_on_.view(),   time_on_.view(), node_phone_,
+                          caller_name_.view(), minutes_used_,  FieldOf(log_off_line, 1, 8),
+                          FieldOf(log_off_line, 11, 5)};
+    screens_.ShowCall(call);
+    WriteBillRecord(channels_, call);
     ++calls_found_;
   }
 }

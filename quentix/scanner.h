@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +23,10 @@ std::string_view CallerNameOf(std::string_view line);
 // that directly follows column 23.
 std::string_view MinutesTextOf(std::string_view line);
 
+// The minutes a "Minutes Used:" line gives: the number its minutes text spells, rounded to a
+// 16-bit integer ("Overflow" outside it).
+std::int16_t MinutesUsedOf(std::string_view line);
+
 // Reads the caller log line by line and hands on every completed call. Its values live for the
 // whole run and are never reset: a call carries the log-on values of the last log-on line before
 // it, however far back, and empty ones when there was none.
@@ -32,18 +38,41 @@ class Scanner {
   // completed call it first has the call shown, then writes its bill record.
   void ScanStep();
 
-  // DateOn, TimeOn, NodePhone, CallerName, MinutesUsed, DateOff and TimeOff as they stand.
-  const BillRecord& call() const { return call_; }
+  // The values that last from call to call: those of the last log-on line, empty while there was
+  // none, and the minutes of the last "Minutes Used:" line.
+  std::string_view date_on() const { return date_on_.view(); }
+  std::string_view time_on() const { return time_on_.view(); }
+  std::string_view caller_name() const { return caller_name_.view(); }
+  std::int16_t minutes_used() const { return minutes_used_; }
   // The node character of the last log-on line, empty while there was none.
-  const Text& log_node() const { return log_node_; }
+  Text log_node() const { return Text(log_node_.view()); }
   // How many completed calls were handed on so far.
   std::uint64_t calls_found() const { return calls_found_; }
 
  private:
+  // A log-on value, kept in place: it outlives the line it was taken from by many lines.
+  template <std::size_t kLongest>
+  class KeptField {
+   public:
+    void Keep(std::string_view field) {
+      size_ = field.size();  // never more than kLongest: the field's columns
+      CopyFieldBytes(bytes_.data(), field);
+    }
+    std::string_view view() const { return {bytes_.data(), size_}; }
+
+   private:
+    std::array<char, kLongest> bytes_{};
+    std::size_t size_ = 0;
+  };
+
   files::ChannelTable& channels_;
   RunScreens& screens_;
-  BillRecord call_;
-  Text log_node_;
+  const Text node_phone_;
+  KeptField<8> date_on_;
+  KeptField<5> time_on_;
+  KeptField<1> log_node_;
+  KeptField<24> caller_name_;
+  std::int16_t minutes_used_ = 0;
   std::uint64_t calls_found_ = 0;
 };
 

@@ -28,14 +28,14 @@ class RecordingHost final : public files::FileSystem {
    public:
     explicit Device(RecordingHost& host) : host_(host) {}
     std::size_t Read(char*, std::size_t) override { return 0; }
-    std::size_t ReadAt(std::uint64_t, char*, std::size_t) override { return 0; }
-    files::WriteResult Write(const char* bytes, std::size_t size) override {
-      if (host_.refuse_writes) return files::WriteResult{0, FailureKind::kDiskFull};
+    void Write(const char* bytes, std::size_t size, std::size_t& stored) override {
+      stored = 0;
+      if (host_.refuse_writes) RaiseFailure(FailureKind::kDiskFull);
       host_.stream->append(bytes, size);
-      return files::WriteResult{size, std::nullopt};
+      stored = size;
     }
-    std::optional<FailureKind> Truncate(std::uint64_t) override { return std::nullopt; }
-    std::optional<FailureKind> Sync() override { return std::nullopt; }
+    void Truncate(std::uint64_t) override {}
+    void Sync() override {}
     bool IsRegularFile() const override { return false; }
     std::optional<files::FileIdentity> Identity() const override { return std::nullopt; }
 

@@ -1,6 +1,7 @@
 #include "files/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,27 +41,34 @@ std::set<std::string> Entries(const fs::path& directory) {
   return names;
 }
 
-TEST_F(PosixFileSystemTest, OpenFailuresMapToTheirKinds) {
+TEST_F(PosixFileSystemTest, OpenFailuresMapToTheirKindsWithWhatTheHostSaid) {
   Write("cfg.cnf", "x\r\n");
   fs::create_directory(dir_.path() / "sub");
   struct Case {
     std::string_view path;
     FileMode mode;
     FailureKind kind;
+    // What the host said: its error number and the host path, relative to the directory of
+    // the test unless it begins with "/"; a case without either says nothing of them.
+    int host_error = 0;
+    std::string_view host_path = {};
   };
-  constexpr Case kCases[] = {
+  constexpr std::string_view kHere = ".";
+  const Case kCases[] = {
       {"", FileMode::kInput, FailureKind::kBadFileNameOrNumber},
-      {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound},
-      {"nodir\\x.dat", FileMode::kInput, FailureKind::kPathNotFound},
-      {"nodir\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound},
-      {"nodir\\", FileMode::kOutput, FailureKind::kPathNotFound},
-      {"cfg.cnf\\x", FileMode::kInput, FailureKind::kPathNotFound},
-      {"cfg.cnf\\", FileMode::kInput, FailureKind::kPathNotFound},
-      {"*\\x", FileMode::kInput, FailureKind::kPathNotFound},
-      {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError},
-      {"sub", FileMode::kInput, FailureKind::kPathFileAccessError},
+      // A missing file: the directory it would be in.
+      {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound, ENOENT, kHere},
+      // A missing directory: the deepest one reached, or the path as far as it led.
+      {"nodir\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ENOENT, kHere},
+      {"nodir\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound, ENOENT, kHere},
+      {"nodir\\", FileMode::kOutput, FailureKind::kPathNotFound, ENOENT, kHere},
+      {"cfg.cnf\\x", FileMode::kInput, FailureKind::kPathNotFound, ENOTDIR, "cfg.cnf"},
+      {"cfg.cnf\\", FileMode::kInput, FailureKind::kPathNotFound, ENOTDIR, "cfg.cnf/"},
+      {"*\\x", FileMode::kInput, FailureKind::kPathNotFound, ENOENT, kHere},
+      {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError, EISDIR, "sub"},
+      {"sub", FileMode::kInput, FailureKind::kPathFileAccessError, EISDIR, "sub"},
       // A running program may not be written, even by root.
-      {"\\proc\\self\\exe", FileMode::kOutput, FailureKind::kPathFileAccessError},
+      {"\\proc\\self\\exe", FileMode::kOutput, FailureKind::kPathFileAccessError, ETXTBSY, "/proc/self/exe"},
       {"bill<1>.dat", FileMode::kOutput, FailureKind::kBadFileName},
       {"d:bill.dat", FileMode::kOutput, FailureKind::kDeviceUnavailable},
       {"d:\\bill.dat", FileMode::kOutput, FailureKind::kPathNotFound},
@@ -66,10 +76,22 @@ TEST_F(PosixFileSystemTest, OpenFailuresMapToTheirKinds) {
       {"kybd:", FileMode::kOutput, FailureKind::kBadFileMode},
       {"SCRN:", FileMode::kInput, FailureKind::kBadFileMode},
   };
+  const std::string here = fs::current_path().string();
   const std::set<std::string> before = Entries(dir_.path());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
-    EXPECT_FAILURE(channels_.OpenFile(Text(c.path), 3, c.mode), c.kind);
+    try {
+      channels_.OpenFile(Text(c.path), 3, c.mode);
+      ADD_FAILURE() << "opened";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.kind(), c.kind) << failure.what();
+      EXPECT_EQ(failure.detail().host_error, c.host_error);
+      const std::string expected_path = c.host_path.empty()        ? ""
+                                        : c.host_path == kHere     ? here
+                                        : c.host_path.front() == '/' ? std::string(c.host_path)
+                                                                   : here + "/" + std::string(c.host_path);
+      EXPECT_EQ(failure.detail().host_path, expected_path);
+    }
     EXPECT_FALSE(channels_.IsOpen(3));
   }
   EXPECT_EQ(Entries(dir_.path()), before);
@@ -166,7 +188,17 @@ TEST_F(PosixFileSystemTest, OutputFileIsLockedWhileOpen) {
   const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  EXPECT_FAILURE(channels_.OpenFile("bill.dat", 3, FileMode::kOutput), FailureKind::kPermissionDenied);
+  try {
+    channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
+    ADD_FAILURE() << "opened";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::kPermissionDenied);
+    EXPECT_EQ(failure.detail().host_error, EWOULDBLOCK);
+    EXPECT_EQ(failure.detail().host_path, fs::current_path().string() + "/bill.dat");
+    std::string dos_path = "C:" + fs::current_path().string() + "/BILL.DAT";
+    std::replace(dos_path.begin(), dos_path.end(), '/', '\\');
+    EXPECT_EQ(failure.detail().dos_path, dos_path);
+  }
   EXPECT_FALSE(channels_.IsOpen(3));
   close(other);
   EXPECT_EQ(Read("bill.dat"), "old\r\n");
@@ -213,20 +245,22 @@ int RunWithFileSizeLimit(rlim_t limit, Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(PosixFileSystemTest, FailedWriteLeavesOnlyWholeRecordsOnDisk) {
+TEST_F(PosixFileSystemTest, AFailedWriteLeavesOnlyWholeRecordsOnDisk) {
   Write("bill.dat", std::string(5000, 'o'));
   const std::string record = std::string(58, 'r') + "\r\n";
-  // 1000 bytes fit: the second block is stored only in part, inside the seventeenth record.
+  const std::string host_path = fs::current_path().string() + "/bill.dat";
+  // 1000 bytes fit: the first write-out is stored only in part, inside the seventeenth record.
   const int status = RunWithFileSizeLimit(1000, [&] {
     ChannelTable channels(file_system_);
     channels.OpenFile("bill.dat", 3, FileMode::kOutput);
     try {
-      for (int i = 0; i < 30; ++i) {
-        PutText(channels, 3, record);
+      for (int i = 0; i < 2000; ++i) {
+        channels.PutBytes(3, record);
         channels.MarkRecordEnd(3);
       }
     } catch (const Failure& failure) {
-      return channels.IsOpen(3) ? 101 : failure.code();
+      const bool detail = failure.detail().host_error == EFBIG && failure.detail().host_path == host_path;
+      return channels.IsOpen(3) ? 101 : detail ? failure.code() : 103;
     }
     return 102;
   });
@@ -234,6 +268,45 @@ TEST_F(PosixFileSystemTest, FailedWriteLeavesOnlyWholeRecordsOnDisk) {
   std::string expected;
   for (int i = 0; i < 16; ++i) expected += record;
   EXPECT_EQ(Read("bill.dat"), expected);
+}
+
+TEST_F(PosixFileSystemTest, AnOldBillIsCutAtTheFirstWriteOutAndGrowsInWholeWriteOuts) {
+  Write("bill.dat", std::string(100000, 'o'));
+  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
+  const std::string bytes(2 * kDiskWriteOutSize + 100, 'b');
+  channels_.PutBytes(3, std::string_view(bytes).substr(0, kDiskWriteOutSize));
+  EXPECT_EQ(Size("bill.dat"), 100000u);
+  channels_.PutBytes(3, std::string_view(bytes).substr(kDiskWriteOutSize));
+  EXPECT_EQ(Size("bill.dat"), 2 * kDiskWriteOutSize);
+  channels_.CloseAll();
+  EXPECT_TRUE(Read("bill.dat") == bytes);
+}
+
+TEST_F(PosixFileSystemTest, ReadsFilesOfEverySizeAroundTheBlockAndTheRead) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kBlockSize - 1, kBlockSize, kBlockSize + 1,
+                                 kReadSize - 1, kReadSize, kReadSize + 1, 3 * kReadSize + 7}) {
+    SCOPED_TRACE(size);
+    // Lines of 61 bytes and CR LF, so a line end falls across many a block boundary.
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < size; ++i) bytes += std::string(61, static_cast<char>('a' + i % 26)) + "\r\n";
+    bytes.resize(size);
+    Write("log", bytes);
+    channels_.OpenFile("log", 2, FileMode::kInput);
+    std::string read;
+    while (!channels_.AtEndOfFile(2)) read += std::string(channels_.ReadLine(2)) + "\r\n";
+    channels_.CloseAll();
+    // What was read, line ends restored, is the file (whose last line end may be cut short).
+    EXPECT_TRUE(read.starts_with(bytes) && read.size() - bytes.size() <= 2);
+  }
+}
+
+TEST_F(PosixFileSystemTest, ALogThatGrowsIsReadOn) {
+  Write("log", "first\r\n");
+  channels_.OpenFile("log", 2, FileMode::kInput);
+  EXPECT_EQ(channels_.ReadLine(2), "first");
+  std::ofstream(dir_.path() / "log", std::ios::app | std::ios::binary) << "second\r\n";
+  EXPECT_EQ(channels_.ReadLine(2), "second");
+  EXPECT_TRUE(channels_.AtEndOfFile(2));
 }
 
 TEST_F(PosixFileSystemTest, NoFileHandleLeftIsTooManyFilesForOutput) {

@@ -68,14 +68,15 @@ TEST_F(BillWriterTest, WritesEveryFieldUnchangedBetweenItsQuotes) {
   EXPECT_EQ(Written(), expected);
 }
 
-TEST_F(BillWriterTest, RecordsReachTheDiskInWholeBlocksThenAtTheClose) {
+TEST_F(BillWriterTest, RecordsReachTheDiskIn64KiBWriteOutsThenAtTheClose) {
   const ExpectedCall call{"03-15-93", "14:22", "JOHN DOE", 12, "03-15-93", "14:35"};
-  for (int i = 0; i < 100; ++i) {
-    WriteBillRecord(channels_, {"03-15-93", "14:22", "555-0100", "JOHN DOE", 12, "03-15-93", "14:35"});
-  }
-  EXPECT_EQ(dir_.ReadFile("BILL.DAT").size(), 6144u);
   std::string expected;
-  for (int i = 0; i < 100; ++i) expected += RecordBytes(call, "555-0100");
+  for (int i = 1; i <= 1100; ++i) {
+    WriteBillRecord(channels_, {"03-15-93", "14:22", "555-0100", "JOHN DOE", 12, "03-15-93", "14:35"});
+    expected += RecordBytes(call, "555-0100");
+    // 1,024 records fill the buffer's 128 blocks exactly; it is written out when more come.
+    EXPECT_EQ(dir_.ReadFile("BILL.DAT").size(), i <= 1024 ? 0u : 65536u) << i << " records";
+  }
   EXPECT_EQ(Written(), expected);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/buffer_sizes.h"
 #include "files/channel_table.h"
 #include "files/failure.h"
 #include "files/posix_file_system.h"
@@ -118,9 +119,19 @@ TEST_F(RunSequenceTest, CallWhoseShowingFailsIsNotWritten) {
   EXPECT_EQ(dir_.ReadFile("BILL.DAT"), Record("ANN", 5));
 }
 
+// The log so far, then lines that pass neither test up to the end of its 64 KiB read.
+std::string UpToReadEnd(std::string log) {
+  while (log.size() % files::kReadSize != 0) {
+    const std::size_t left = files::kReadSize - log.size() % files::kReadSize;
+    log += left == 1 ? "\r" : std::string(left >= 66 + 2 ? 64 : left - 2, '*') + "\r\n";
+  }
+  return log;
+}
+
 TEST_F(RunSequenceTest, StopSignalEndsTheRunBetweenScanStepsWithTheFilesClosed) {
   dir_.WriteFile("cfg.cnf", kConfiguration);
-  dir_.WriteFile("caller1", Call("ANN", 5) + Call("BEN", 6) + Call("CAL", 7));
+  // The signal is looked at once per read of the log: each call begins a read of its own.
+  dir_.WriteFile("caller1", UpToReadEnd(UpToReadEnd(Call("ANN", 5)) + Call("BEN", 6)) + Call("CAL", 7));
   stop_signal_ = [this] { return screens_.calls.size() == 2 ? 15 : 0; };
   EXPECT_EQ(Run(), 128 + 15);
   EXPECT_EQ(screens_.steps, (std::vector<std::string>{"PrepareScreen", "DrawProgressScreen",

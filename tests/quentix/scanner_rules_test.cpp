@@ -10,9 +10,6 @@
 namespace quentix {
 namespace {
 
-// What the scanner makes of a "Minutes Used:" line.
-int MinutesOf(std::string_view line) { return RoundToInteger(NumericValue(MinutesTextOf(line))); }
-
 TEST(MinutesTest, ReadsColumns21To23AndTheDigitsAfterThem) {
   struct Case {
     std::string_view name;
@@ -41,22 +38,25 @@ TEST(MinutesTest, ReadsColumns21To23AndTheDigitsAfterThem) {
       {"five digits", " 12345", 12345},
       {"four digits then text", " 1024 min", 1024},
       {"letter in the three columns, digit after", " 12x5", 12},
+      {"four digits, the most read without rounding", " 9999", 9999},
+      {"leading zeros", " 00123", 123},
+      {"tab between digits", " 1\t2", 12},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MinutesOf(std::string("      Minutes Used:").append(c.from_column_20)), c.expected);
+    EXPECT_EQ(MinutesUsedOf(std::string("      Minutes Used:").append(c.from_column_20)), c.expected);
   }
 }
 
 TEST(MinutesTest, CountOutsideSixteenBitsIsOverflow) {
-  EXPECT_FAILURE(MinutesOf("      Minutes Used: 9E9"), FailureKind::kOverflow);
-  EXPECT_FAILURE(MinutesOf("      Minutes Used: 32768"), FailureKind::kOverflow);
-  EXPECT_EQ(MinutesOf("      Minutes Used: 32767"), 32767);
+  EXPECT_FAILURE(MinutesUsedOf("      Minutes Used: 9E9"), FailureKind::kOverflow);
+  EXPECT_FAILURE(MinutesUsedOf("      Minutes Used: 32768"), FailureKind::kOverflow);
+  EXPECT_EQ(MinutesUsedOf("      Minutes Used: 32767"), 32767);
 }
 
 TEST(MinutesTest, MisfittingTypeCharacterIsTypeMismatch) {
-  EXPECT_FAILURE(MinutesOf("      Minutes Used: .5%"), FailureKind::kTypeMismatch);
-  EXPECT_EQ(MinutesOf("      Minutes Used: 12%"), 12);
+  EXPECT_FAILURE(MinutesUsedOf("      Minutes Used: .5%"), FailureKind::kTypeMismatch);
+  EXPECT_EQ(MinutesUsedOf("      Minutes Used: 12%"), 12);
 }
 
 TEST(CallerNameTest, TakesTheNameBeforeTheParenthesis) {

@@ -72,7 +72,7 @@ TEST_F(ScannerTest, TakesOneCallFromLogOnMinutesAndLogOffLines) {
                    "**************************************************************\r\n"));
   EXPECT_EQ(scanner_.log_node(), "2");
   ASSERT_EQ(screens_.calls.size(), 1u);
-  const BillRecord& shown = screens_.calls[0];
+  const testing::RecordedCall& shown = screens_.calls[0];
   EXPECT_EQ(shown.date_on, "11-02-93");
   EXPECT_EQ(shown.time_on, "19:41");
   EXPECT_EQ(shown.node_phone, kPhone);
@@ -156,7 +156,7 @@ TEST_F(ScannerTest, MinutesLineAtTheEndIsInputPastEndOfFile) {
   EXPECT_FAILURE(Scan(std::string(kMartha).append("      Minutes Used: 7\r\n\r\n"
                                                   "      Minutes Used: 8\r\n")),
                  FailureKind::kInputPastEndOfFile);
-  EXPECT_EQ(scanner_.call().minutes_used, 8);  // set before the log-off line was read
+  EXPECT_EQ(scanner_.minutes_used(), 8);  // set before the log-off line was read
   EXPECT_EQ(screens_.calls.size(), 1u);
   EXPECT_EQ(Bill(), BillOf({{"11-02-93", "19:41", "MARTHA QUILLEN", 7, "", ""}}));
 }
@@ -185,7 +185,7 @@ TEST_F(ScannerTest, LogWithLineFeedsOnlyIsOneLine) {
        "11-02-93 (20:07) (2) MARTHA QUILLEN Off Normally\n");
   // Only the first entry is put to the tests: a log-on line, and no call.
   EXPECT_EQ(scanner_.log_node(), "2");
-  EXPECT_EQ(scanner_.call().caller_name, "MARTHA QUILLEN");
+  EXPECT_EQ(scanner_.caller_name(), "MARTHA QUILLEN");
   EXPECT_EQ(Bill(), "");
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "files/buffer_sizes.h"
+#include "files/failure.h"
+#include "files/file_system.h"
+#include "files/text.h"
+
+namespace quentix::files {
+
+// The longest line an input channel delivers; a longer one is "Illegal function call".
+inline constexpr std::size_t kMaxLineLength = 32766;
+
+// The reading side of an input channel: its file read into the buffer up to 64 KiB at a time,
+// the bytes delivered in order, and the lines gathered from them. A block is read only when a
+// byte of it is needed, so nothing is waited for ahead of the line being read. A read that
+// comes back short is the end only as of then: the next read is made when the scan gets there,
+// and only a read that gives nothing ends the data, for good.
+class InputChannel {
+ public:
+  // `disk`: a Ctrl-Z byte ends the data. `looks_past_carriage_return`: a line feed directly
+  // after a carriage return is consumed with it.
+  InputChannel(HostFile& file, bool disk, bool looks_past_carriage_return);
+
+  // True when a byte is left to read, reading the next block when the buffer is used up.
+  bool HasByte() { return position_ < fill_ || FetchBlock(); }
+  // The next line without its line end, or "Input past end of file" when no data is left. A
+  // view valid until the channel is next read or tested: of the line where it stands in the
+  // buffer when the whole line and its CR LF are there (nothing is copied), else of the
+  // channel's own storage.
+  std::string_view NextLine();
+
+  // How many reads have given bytes so far.
+  std::uint64_t blocks_read() const { return blocks_read_; }
+  // How many line feeds the lines delivered so far held.
+  std::uint64_t line_feeds_in_lines() const { return line_feeds_in_lines_; }
+
+ private:
+  // Raises a failure of reading the channel, with the host path of its file.
+  [[noreturn]] void Raise(FailureKind kind) const;
+  bool FetchBlock();
+  std::size_t NextLineByte(std::size_t from) const;
+  void Append(const char* bytes, std::size_t count);
+  std::string_view GatheredLine();
+  void GatherLine();
+  void GatherLineFeeds();
+
+  HostFile& file_;
+  const bool disk_;
+  const bool looks_past_carriage_return_;
+  // `fill_` bytes of data, then kScanWidth bytes of 0: the first stops a line scan without a
+  // bound check, the rest are what the scan may read past it. Stepping `position_` back by
+  // one puts back the byte just read.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t fill_ = 0;
+  std::size_t position_ = 0;
+  // Set at opening, cleared for good when the data ends.
+  bool data_left_ = true;
+  // A Ctrl-Z byte ended the data inside the block in the buffer.
+  bool data_ends_with_block_ = false;
+  // A line that could not be shown in the buffer, gathered here.
+  Text gathered_;
+  std::uint64_t blocks_read_ = 0;
+  std::uint64_t line_feeds_in_lines_ = 0;
+};
+
+}  // namespace quentix::files
