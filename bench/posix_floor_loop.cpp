@@ -1,9 +1,9 @@
 // The system calls that a run of quentix cannot do without, and nothing else: the caller log
-// read(2) in 512-byte blocks, the bill file's bytes written in 512-byte blocks to a new file and
-// made durable with fsync(2), and the bytes that the redirected screens send written to standard
-// output in 64 KiB blocks. The writes are spread over the reading as a run spreads them. The
-// bench measures it to show how fast any program can be that keeps the file layer's block size
-// and the bill file's durability.
+// read(2) in 64 KiB reads, the bill file's bytes written 64 KiB (128 blocks of 512 bytes) at a
+// time to a new file and made durable with fsync(2), and the bytes that the redirected screens
+// send written to standard output in 64 KiB blocks. The writes are spread over the reading as a
+// run spreads them. The bench measures it to show how fast any program can be that keeps the
+// file layer's buffer sizes and the bill file's durability.
 //
 //   floor_loop <log-path> <bill-path> <bill-bytes> <output-bytes>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr unsigned long long kBlock = 512;
+constexpr unsigned long long kBlock = 64 * 1024;
 constexpr unsigned long long kOutputBlock = 64 * 1024;
 
 bool WriteAll(int fd, const char* bytes, unsigned long long size) {
