@@ -52,7 +52,8 @@ std::string PrintfValues(const RunPlace& place) {
   constexpr std::size_t kLongestValue = 160;  // a longer one would bury the hint
   for (std::string_view line : lines) {
     if (HoldsControlBytes(line) || line.size() > kLongestValue) return std::string(kStandIns);
-    values += (values.empty() ? "" : " ") + ShellWord(line);
+    if (!values.empty()) values += ' ';
+    values += ShellWord(line);
   }
   return values;
 }
@@ -64,8 +65,17 @@ Hint ConfigurationLinesEndInLineFeeds(const HintCase& c) {
   if (c.kind() != FailureKind::kInputPastEndOfFile && c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.configuration.line_feeds_in_lines == 0) return {};
   const std::string file = FileWord(c.place.configuration);
-  return "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
-         "printf '%s\\r\\n' " + PrintfValues(c.place) + " > " + file + " (or unix2dos " + file + ")";
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a chain of temporaries.
+  std::string hint =
+      "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
+      "printf '%s\\r\\n' ";
+  hint += PrintfValues(c.place);
+  hint += " > ";
+  hint += file;
+  hint += " (or unix2dos ";
+  hint += file;
+  hint += ")";
+  return hint;
 }
 
 // A log whose CR LF became LF is one long line, over the limit once it passes 32,766 bytes.

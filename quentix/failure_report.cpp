@@ -104,10 +104,15 @@ std::string FailureLine(const Failure& failure, const RunPlace& place) {
   const Activity activity = ActivityOf(failure, place);
   std::string line = std::string(kReportPrefix) + activity.doing;
   if (const RunFile* file = FileOfStage(place)) {
-    line += " " + NamedFile(file->typed, WhereOf(failure, place, *file));
+    line += ' ';
+    line += NamedFile(file->typed, WhereOf(failure, place, *file));
   }
   line += activity.after_file;
-  line += ": " + std::string(failure.what()) + " (" + std::to_string(failure.code()) + ")";
+  line += ": ";
+  line += failure.what();
+  line += " (";
+  line += std::to_string(failure.code());
+  line += ")";
   if (const int error = failure.detail().host_error; error != 0) {
     line += ": " + std::string(std::strerror(error));
   }

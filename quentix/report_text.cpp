@@ -93,8 +93,14 @@ std::string ShellWord(std::string_view bytes) {
 }
 
 std::string NamedFile(std::string_view typed, std::string_view where) {
-  std::string named = "\"" + Printable(typed) + "\"";
-  if (!where.empty()) named += " (" + std::string(where) + ")";
+  std::string named = "\"";
+  named += Printable(typed);
+  named += '"';
+  if (!where.empty()) {
+    named += " (";
+    named += where;
+    named += ')';
+  }
   return named;
 }
 
