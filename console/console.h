@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "console/console_output.h"
+#include "console/control_code_scan.h"
 #include "console/text_screen.h"
 #include "files/text.h"
 
@@ -26,15 +28,35 @@ class Console {
 
   // Blanks every cell in the current attribute and homes the cursor.
   void ClearScreen();
-  // Sets the present colours (fore 0-31, back 0-15); at least one must be given. (The optional
-  // arguments here and below are taken by reference: one passed by value is built with two
-  // stores and read back with one wider load, a stall on every call of the progress screen.)
-  void SetColors(const std::optional<int>& fore, const std::optional<int>& back);
+  // Sets the present colours (fore 0-31, back 0-15); at least one must be given. Here in the
+  // header, as PlaceCursor is: the progress screen calls them for every call it shows, and
+  // inlined with its constant arguments the checks fold away.
+  void SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
+    if ((!fore && !back) || OutOfRange(fore, 0, 31) || OutOfRange(back, 0, 15)) {
+      RaiseIllegalFunctionCall();
+    }
+    if (fore) fore_ = *fore;
+    if (back) back_ = *back;
+    attr_ = static_cast<Attribute>((fore_ & 0x0F) | ((back_ & 0x07) << 4) | ((fore_ & 0x10) << 3));
+  }
   // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
   void PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
-                   const std::optional<int>& visible = {});
+                   const std::optional<int>& visible = {}) {
+    if (OutOfRange(row, 1, kRows) || OutOfRange(col, 1, kCols) || OutOfRange(visible, 0, 1)) {
+      RaiseIllegalFunctionCall();
+    }
+    if (row) row_ = *row;
+    if (col) col_ = *col;
+    if (visible) visible_ = *visible == 1;
+    if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+  }
   // Writes the text at the cursor under the fit rule, then a line end if asked.
-  void PutText(std::string_view text, bool line_end);
+  void PutText(std::string_view text, bool line_end) { PutTextAndBlanks(text, 0, line_end); }
+  // Writes the text followed by blanks up to `length` characters as one text, as PutText of the
+  // padded text would, without building it.
+  void PutPaddedText(std::string_view text, std::size_t length, bool line_end) {
+    PutTextAndBlanks(text, length > text.size() ? length - text.size() : 0, line_end);
+  }
   // Writes the print form of the value (sign position, digits, one blank) as PutText does.
   void PutNumber(std::int16_t value, bool line_end);
   // Writes the bytes of a device channel (a bill on the screen) at the cursor, each by the
@@ -61,16 +83,52 @@ class Console {
   Attribute CurrentAttribute() const { return attr_; }
 
  private:
+  static bool OutOfRange(const std::optional<int>& value, int low, int high) {
+    return value && (*value < low || *value > high);
+  }
+  // Bad arguments are not carried out.
+  [[noreturn]] static void RaiseIllegalFunctionCall();
+
+  // The text and `blanks` blanks after it, as one text. Where the screen is never shown, a
+  // text of glyphs that fits the rest of its row, nearly every text, is copied to the stream
+  // and counted right here, inlined into the caller even where the compiler would not (a tenth
+  // of the progress screen's cost per call); the others take the full way.
+  [[gnu::always_inline]] void PutTextAndBlanks(std::string_view text, std::size_t blanks,
+                                               bool line_end) {
+    const std::size_t length = text.size() + blanks;
+    if (plain_ != nullptr && length <= static_cast<std::size_t>(kCols + 1 - col_) &&
+        !HasCodeBelow32(text)) {
+      plain_->AppendText(text, blanks, line_end);
+      col_ += static_cast<int>(length);
+      if (line_end) NewLine();
+      return;
+    }
+    PutAnyText(text, blanks, line_end);
+  }
+  void PutAnyText(std::string_view text, std::size_t blanks, bool line_end);
+  void PutPlainText(std::string_view text, std::size_t blanks, bool line_end);
+  void PutBlanks(std::size_t count);
+  void AdvanceOverGlyphs(std::size_t count);
   void PutCharacters(std::string_view text);
   void PutChar(std::uint8_t c);
   void PutGlyph(std::uint8_t c);
   std::size_t PutGlyphRun(std::string_view text);
-  void NewLine();
+  void NewLine() {
+    col_ = 1;
+    if (row_ < kScrollBottom) {
+      ++row_;
+    } else {
+      NewLineAtTheBottom();
+    }
+  }
+  // From row 24 or 25 a line end scrolls rows 1-24 and goes to row 24.
+  void NewLineAtTheBottom();
   void Scroll();
 
   TextScreen& screen_;
   ConsoleOutput& output_;
-  const bool takes_refreshes_;
+  // The output's stream of texts where the screen is never shown, else null.
+  PlainTextBuffer* const plain_;
   int row_ = 1;
   int col_ = 1;
   bool visible_ = false;
@@ -79,8 +137,20 @@ class Console {
   Attribute attr_ = 0x07;
 };
 
-// The print form of a number on the console: " 7 ", "-12 ".
-Text NumberForm(std::int16_t value);
+// The print form of a number on the console, " 7 " or "-12 ": a sign position, the digits, one
+// blank. Held in place, not in a text.
+class NumberForm {
+ public:
+  explicit NumberForm(std::int16_t value);
+  // Bounded by the array in so many words, so that a copy inlined after it needs no wider moves.
+  std::string_view text() const {
+    return std::string_view(bytes_, std::min<std::size_t>(size_, sizeof bytes_));
+  }
+
+ private:
+  char bytes_[7];  // a sign position, at most five digits, one blank
+  std::uint8_t size_;
+};
 
 // A text of n blanks (0-32767).
 Text Blanks(int n);
