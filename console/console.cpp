@@ -34,6 +34,10 @@ constexpr std::uint32_t kActedUponCodes = (1u << kBell) | (1u << kTab) | (1u << 
 
 bool IsActedUpon(std::uint8_t c) { return c < 32 && ((kActedUponCodes >> c) & 1u) != 0; }
 
+void RequireRange(const std::optional<int>& value, int low, int high) {
+  if (value && (*value < low || *value > high)) RaiseFailure(FailureKind::kIllegalFunctionCall);
+}
+
 }  // namespace
 
 void Console::RaiseIllegalFunctionCall() { RaiseFailure(FailureKind::kIllegalFunctionCall); }
@@ -58,6 +62,26 @@ void Console::ClearScreen() {
   row_ = 1;
   col_ = 1;
   output_.ScreenCleared(attr_);
+  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+}
+
+void Console::SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
+  if (!fore && !back) RaiseIllegalFunctionCall();
+  RequireRange(fore, 0, 31);
+  RequireRange(back, 0, 15);
+  if (fore) fore_ = *fore;
+  if (back) back_ = *back;
+  attr_ = AttributeOf(fore_, back_);
+}
+
+void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
+                          const std::optional<int>& visible) {
+  RequireRange(row, 1, kRows);
+  RequireRange(col, 1, kCols);
+  RequireRange(visible, 0, 1);
+  if (row) row_ = *row;
+  if (col) col_ = *col;
+  if (visible) visible_ = *visible == 1;
   if (plain_ == nullptr) output_.Refresh(screen_, cursor());
 }
 

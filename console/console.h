@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,26 +29,30 @@ class Console {
 
   // Blanks every cell in the current attribute and homes the cursor.
   void ClearScreen();
-  // Sets the present colours (fore 0-31, back 0-15); at least one must be given. Here in the
-  // header, as PlaceCursor is: the progress screen calls them for every call it shows, and
-  // inlined with its constant arguments the checks fold away.
-  void SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
-    if ((!fore && !back) || OutOfRange(fore, 0, 31) || OutOfRange(back, 0, 15)) {
-      RaiseIllegalFunctionCall();
-    }
-    if (fore) fore_ = *fore;
-    if (back) back_ = *back;
-    attr_ = static_cast<Attribute>((fore_ & 0x0F) | ((back_ & 0x07) << 4) | ((fore_ & 0x10) << 3));
+  // Sets the present colours (fore 0-31, back 0-15); at least one must be given. (The optional
+  // arguments here and below are taken by reference: one passed by value is built with two
+  // stores and read back with one wider load, a stall on every call.)
+  void SetColors(const std::optional<int>& fore, const std::optional<int>& back);
+  // The same with both given, as the program always gives them. Inline, and with constant
+  // arguments the checks fold away: the progress screen sets its colours for every call it
+  // shows. (A template only so that a left-out `{}` still chooses the form above.)
+  template <std::same_as<int> Fore, std::same_as<int> Back>
+  void SetColors(Fore fore, Back back) {
+    if (fore < 0 || fore > 31 || back < 0 || back > 15) RaiseIllegalFunctionCall();
+    fore_ = fore;
+    back_ = back;
+    attr_ = AttributeOf(fore, back);
   }
   // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
   void PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
-                   const std::optional<int>& visible = {}) {
-    if (OutOfRange(row, 1, kRows) || OutOfRange(col, 1, kCols) || OutOfRange(visible, 0, 1)) {
-      RaiseIllegalFunctionCall();
-    }
-    if (row) row_ = *row;
-    if (col) col_ = *col;
-    if (visible) visible_ = *visible == 1;
+                   const std::optional<int>& visible = {});
+  // The same with row and column given, the progress screen's form, nine times for every call
+  // it shows: inline as SetColors is.
+  template <std::same_as<int> Row, std::same_as<int> Col>
+  void PlaceCursor(Row row, Col col) {
+    if (row < 1 || row > kRows || col < 1 || col > kCols) RaiseIllegalFunctionCall();
+    row_ = row;
+    col_ = col;
     if (plain_ == nullptr) output_.Refresh(screen_, cursor());
   }
   // Writes the text at the cursor under the fit rule, then a line end if asked.
@@ -83,8 +88,9 @@ class Console {
   Attribute CurrentAttribute() const { return attr_; }
 
  private:
-  static bool OutOfRange(const std::optional<int>& value, int low, int high) {
-    return value && (*value < low || *value > high);
+  // Fore bits 0-3, back bits 0-2 in 4-6, fore bit 4 as blink.
+  static Attribute AttributeOf(int fore, int back) {
+    return static_cast<Attribute>((fore & 0x0F) | ((back & 0x07) << 4) | ((fore & 0x10) << 3));
   }
   // Bad arguments are not carried out.
   [[noreturn]] static void RaiseIllegalFunctionCall();

@@ -243,6 +243,11 @@ TEST_F(ConsoleTest, ArgumentsOutOfRangeAreIllegalAndChangeNothing) {
   EXPECT_FAILURE(console.PlaceCursor(1, 1, 2), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(console.PlaceCursor(1, 1, -1), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(console.PlaceCursor(1, 256), FailureKind::kIllegalFunctionCall);
+  // The same through the forms with a value left out.
+  EXPECT_FAILURE(console.SetColors(32, {}), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.SetColors({}, 16), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.PlaceCursor(0, {}), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.PlaceCursor({}, 81), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(Blanks(-1), FailureKind::kIllegalFunctionCall);
   EXPECT_EQ(console.CurrentAttribute(), 0x1E);
   ExpectCursor(5, 6);
