@@ -85,6 +85,7 @@ void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int
   if (plain_ == nullptr) output_.Refresh(screen_, cursor());
 }
 
+// The full way: the fit rule, every character by its rules, the line end.
 void Console::PutAnyText(std::string_view text, std::size_t blanks, bool line_end) {
   if (plain_ != nullptr) {
     PutPlainText(text, blanks, line_end);
@@ -95,7 +96,7 @@ void Console::PutAnyText(std::string_view text, std::size_t blanks, bool line_en
   PutCharacters(text);
   PutBlanks(blanks);
   if (line_end) NewLine();
-  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+  output_.Refresh(screen_, cursor());
 }
 
 void Console::PutNumber(std::int16_t value, bool line_end) {
@@ -222,7 +223,7 @@ std::size_t Console::PutGlyphRun(std::string_view text) {
   if (col_ > kCols) NewLine();
   const std::size_t room = static_cast<std::size_t>(kCols + 1 - col_);
   const std::size_t end = std::min(text.size(), room);
-  if (plain_ != nullptr) {
+  if (plain_ != nullptr) {  // no cells to store: only the cursor moves
     std::size_t taken = 1;
     while (taken < end && !IsActedUpon(static_cast<std::uint8_t>(text[taken]))) ++taken;
     col_ += static_cast<int>(taken);

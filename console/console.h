@@ -16,7 +16,9 @@ namespace quentix::console {
 
 // The cursor-based text console over the shared TextScreen: colours, cursor, texts and numbers,
 // the fixed scroll region of rows 1-24, and the key wait. Bad arguments raise
-// "Illegal function call" and change nothing.
+// "Illegal function call" and change nothing. Where the output never shows the screen
+// (redirected standard output), the texts go to its byte stream and no cell is stored; the
+// cursor and colours still follow every rule.
 class Console {
  public:
   static constexpr int kScrollBottom = 24;
@@ -65,8 +67,8 @@ class Console {
   // Writes the print form of the value (sign position, digits, one blank) as PutText does.
   void PutNumber(std::int16_t value, bool line_end);
   // Writes the bytes of a device channel (a bill on the screen) at the cursor, each by the
-  // rules for one character: no fit rule and no line end. They are not handed to the output as
-  // a text, since they are not one.
+  // rules for one character: no fit rule and no line end. They are not a text, so they never
+  // join the stream of texts where the screen is not shown.
   void PutBytes(std::string_view bytes);
   // Brings the display up to date, then returns at the next key press; the key is not read.
   void WaitForKey();
@@ -97,8 +99,8 @@ class Console {
 
   // The text and `blanks` blanks after it, as one text. Where the screen is never shown, a
   // text of glyphs that fits the rest of its row, nearly every text, is copied to the stream
-  // and counted right here, inlined into the caller even where the compiler would not (a tenth
-  // of the progress screen's cost per call); the others take the full way.
+  // and counted right here, inlined into the caller even where the compiler would not (a
+  // seventh of the progress screen's cost per call); the others take the full way.
   [[gnu::always_inline]] void PutTextAndBlanks(std::string_view text, std::size_t blanks,
                                                bool line_end) {
     const std::size_t length = text.size() + blanks;
@@ -148,7 +150,7 @@ class Console {
 class NumberForm {
  public:
   explicit NumberForm(std::int16_t value);
-  // Bounded by the array in so many words, so that a copy inlined after it needs no wider moves.
+  // The bound is spelt out so that a copy inlined after this knows the size is under eight.
   std::string_view text() const {
     return std::string_view(bytes_, std::min<std::size_t>(size_, sizeof bytes_));
   }

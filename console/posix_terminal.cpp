@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/plain_text_buffer.h"
 #include "console/posix_terminal_capabilities.h"
 #include "console/posix_keyboard.h"
 #include "console/posix_signals.h"
