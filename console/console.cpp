@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/control_code_scan.h"
 #include "files/failure.h"
 
 namespace quentix::console {
@@ -39,8 +40,10 @@ void RequireRange(const std::optional<int>& value, int low, int high) {
 
 }  // namespace
 
+void Console::RaiseIllegalFunctionCall() { RaiseFailure(FailureKind::kIllegalFunctionCall); }
+
 Console::Console(TextScreen& screen, ConsoleOutput& output)
-    : screen_(screen), output_(output), takes_refreshes_(output.TakesRefreshes()) {}
+    : screen_(screen), output_(output), plain_(output.PlainText()) {}
 
 Console::~Console() {
   try {
@@ -51,22 +54,24 @@ Console::~Console() {
 }
 
 void Console::ClearScreen() {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) screen_.At(row, col) = Cell{32, attr_};
+  if (plain_ == nullptr) {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int col = 1; col <= kCols; ++col) screen_.At(row, col) = Cell{32, attr_};
+    }
   }
   row_ = 1;
   col_ = 1;
   output_.ScreenCleared(attr_);
-  if (takes_refreshes_) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
 }
 
 void Console::SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
-  if (!fore && !back) RaiseFailure(FailureKind::kIllegalFunctionCall);
+  if (!fore && !back) RaiseIllegalFunctionCall();
   RequireRange(fore, 0, 31);
   RequireRange(back, 0, 15);
   if (fore) fore_ = *fore;
   if (back) back_ = *back;
-  attr_ = static_cast<Attribute>((fore_ & 0x0F) | ((back_ & 0x07) << 4) | ((fore_ & 0x10) << 3));
+  attr_ = AttributeOf(fore_, back_);
 }
 
 void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
@@ -77,26 +82,30 @@ void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int
   if (row) row_ = *row;
   if (col) col_ = *col;
   if (visible) visible_ = *visible == 1;
-  if (takes_refreshes_) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
 }
 
-void Console::PutText(std::string_view text, bool line_end) {
-  output_.WriteText(text);
-  // Fit rule: a text that does not fit the rest of the row starts on a new one.
-  if (text.size() > static_cast<std::size_t>(kCols + 1 - col_) && col_ != 1) NewLine();
-  PutCharacters(text);
-  if (line_end) {
-    output_.LineEnd();
-    NewLine();
+// The full way: the fit rule, every character by its rules, the line end.
+void Console::PutAnyText(std::string_view text, std::size_t blanks, bool line_end) {
+  if (plain_ != nullptr) {
+    PutPlainText(text, blanks, line_end);
+    return;
   }
-  if (takes_refreshes_) output_.Refresh(screen_, cursor());
+  // Fit rule: a text that does not fit the rest of the row starts on a new one.
+  if (text.size() + blanks > static_cast<std::size_t>(kCols + 1 - col_) && col_ != 1) NewLine();
+  PutCharacters(text);
+  PutBlanks(blanks);
+  if (line_end) NewLine();
+  output_.Refresh(screen_, cursor());
 }
 
-void Console::PutNumber(std::int16_t value, bool line_end) { PutText(NumberForm(value), line_end); }
+void Console::PutNumber(std::int16_t value, bool line_end) {
+  PutText(NumberForm(value).text(), line_end);
+}
 
 void Console::PutBytes(std::string_view bytes) {
   PutCharacters(bytes);
-  if (takes_refreshes_) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
 }
 
 void Console::WaitForKey() {
@@ -105,6 +114,33 @@ void Console::WaitForKey() {
 }
 
 void Console::Present() { output_.Present(screen_, cursor()); }
+
+// Where the screen is never shown the text goes to the stream, and the cursor moves as its
+// characters would move it; no cell is stored. Texts without a code below 32, nearly all, are
+// only counted.
+void Console::PutPlainText(std::string_view text, std::size_t blanks, bool line_end) {
+  plain_->AppendText(text, blanks, line_end);
+  const std::size_t length = text.size() + blanks;
+  if (length > static_cast<std::size_t>(kCols + 1 - col_) && col_ != 1) NewLine();
+  if (HasCodeBelow32(text)) {
+    PutCharacters(text);
+    AdvanceOverGlyphs(blanks);
+  } else {
+    AdvanceOverGlyphs(length);
+  }
+  if (line_end) NewLine();
+}
+
+// Moves the cursor as writing `count` glyphs would, without storing them.
+void Console::AdvanceOverGlyphs(std::size_t count) {
+  while (count > 0) {
+    if (col_ > kCols) NewLine();
+    const std::size_t room = static_cast<std::size_t>(kCols + 1 - col_);
+    const std::size_t taken = std::min(count, room);
+    col_ += static_cast<int>(taken);
+    count -= taken;
+  }
+}
 
 CursorState Console::cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
 
@@ -117,6 +153,16 @@ void Console::PutCharacters(std::string_view text) {
     } else {
       text.remove_prefix(PutGlyphRun(text));
     }
+  }
+}
+
+void Console::PutBlanks(std::size_t count) {
+  static constexpr char kBlankRow[kCols + 1] =
+      "                                                                                ";
+  while (count > 0) {
+    const std::size_t part = std::min<std::size_t>(count, kCols);
+    PutCharacters(std::string_view(kBlankRow, part));
+    count -= part;
   }
 }
 
@@ -177,6 +223,12 @@ std::size_t Console::PutGlyphRun(std::string_view text) {
   if (col_ > kCols) NewLine();
   const std::size_t room = static_cast<std::size_t>(kCols + 1 - col_);
   const std::size_t end = std::min(text.size(), room);
+  if (plain_ != nullptr) {  // no cells to store: only the cursor moves
+    std::size_t taken = 1;
+    while (taken < end && !IsActedUpon(static_cast<std::uint8_t>(text[taken]))) ++taken;
+    col_ += static_cast<int>(taken);
+    return taken;
+  }
   const char* const bytes = text.data();  // local copies: the cell stores cannot change them
   const Attribute attr = attr_;
   Cell* const cells = &screen_.At(row_, col_);
@@ -224,36 +276,29 @@ std::size_t Console::PutGlyphRun(std::string_view text) {
 
 void Console::PutGlyph(std::uint8_t c) {
   if (col_ > kCols) NewLine();
-  screen_.At(row_, col_) = Cell{c, attr_};
+  if (plain_ == nullptr) screen_.At(row_, col_) = Cell{c, attr_};
   ++col_;
 }
 
-void Console::NewLine() {
-  col_ = 1;
-  if (row_ == kRows) {
-    row_ = kScrollBottom;
-    Scroll();
-  } else if (row_ == kScrollBottom) {
-    Scroll();
-  } else {
-    ++row_;
-  }
+void Console::NewLineAtTheBottom() {
+  row_ = kScrollBottom;
+  Scroll();
 }
 
 void Console::Scroll() {
+  if (plain_ != nullptr) return;
   for (int row = 1; row < kScrollBottom; ++row) {
     for (int col = 1; col <= kCols; ++col) screen_.At(row, col) = screen_.At(row + 1, col);
   }
   for (int col = 1; col <= kCols; ++col) screen_.At(kScrollBottom, col) = Cell{32, attr_};
 }
 
-Text NumberForm(std::int16_t value) {
-  const int wide = value;
-  char form[8];  // sign position, at most five digits, one blank
-  form[0] = wide < 0 ? '-' : ' ';
-  char* end = std::to_chars(form + 1, form + sizeof form, std::abs(wide)).ptr;
+NumberForm::NumberForm(std::int16_t value) {
+  const int wide = value;  // -32768 has its digits only in a wider type
+  bytes_[0] = wide < 0 ? '-' : ' ';
+  char* end = std::to_chars(bytes_ + 1, bytes_ + sizeof bytes_, std::abs(wide)).ptr;
   *end++ = ' ';
-  return Text(form, end);
+  size_ = static_cast<std::uint8_t>(end - bytes_);
 }
 
 Text Blanks(int n) {

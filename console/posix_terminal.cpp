@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/plain_text_buffer.h"
 #include "console/posix_terminal_capabilities.h"
 #include "console/posix_keyboard.h"
 #include "console/posix_signals.h"
@@ -107,8 +106,6 @@ class TerminalOutput final : public ConsoleOutput {
     });
   }
 
-  void WriteText(std::string_view) override {}
-  void LineEnd() override {}
   void Bell() override { presenter_.Bell(); }
   void ScreenCleared(Attribute attr) override { presenter_.ClearTerminal(attr); }
 
@@ -139,49 +136,32 @@ class TerminalOutput final : public ConsoleOutput {
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
+// The texts of a console whose screen is not shown, on their way to standard output.
+class StandardOutputText final : public PlainTextBuffer {
+ public:
+  StandardOutputText() : PlainTextBuffer(kPlainBufferBytes) {}
+
+ private:
+  void Drain(std::string_view bytes) override { WriteAllOrStop(STDOUT_FILENO, bytes); }
+};
+
 // The screen cannot be shown: the texts' raw bytes and CR LF line ends, nothing else, and
-// nothing to dismiss with a key.
+// nothing to dismiss with a key. The console appends the texts to the buffer itself.
 class PlainOutput final : public ConsoleOutput {
  public:
   ~PlainOutput() override {
     // After a stop, only what goes out at once: the texts are not worth a wait.
-    WriteOnTheWayOut(std::string_view(buffer_.data(), fill_), std::chrono::milliseconds(0));
+    WriteOnTheWayOut(text_.Buffered(), std::chrono::milliseconds(0));
   }
 
   void Refresh(const TextScreen&, const CursorState&) override {}
-  bool TakesRefreshes() const override { return false; }
-  void Present(const TextScreen&, const CursorState&) override { Flush(); }
-  void WaitForKey() override { Flush(); }
-  // The bytes wait in a buffer of fixed size and go out when it cannot take more: one write per
-  // 64 KiB, however many small texts fill it.
-  void WriteText(std::string_view bytes) override {
-    if (bytes.size() > buffer_.size() - fill_) {
-      Flush();
-      if (bytes.size() > buffer_.size()) {
-        WriteAllOrStop(STDOUT_FILENO, bytes);
-        return;
-      }
-    }
-    std::memcpy(buffer_.data() + fill_, bytes.data(), bytes.size());
-    fill_ += bytes.size();
-  }
-  void LineEnd() override {
-    if (buffer_.size() - fill_ < 2) Flush();
-    buffer_[fill_++] = '\r';
-    buffer_[fill_++] = '\n';
-  }
+  void Present(const TextScreen&, const CursorState&) override { text_.Flush(); }
+  void WaitForKey() override { text_.Flush(); }
   void Bell() override {}
+  PlainTextBuffer* PlainText() override { return &text_; }
 
  private:
-  // Empties the buffer, also when a stop cuts the write short (what was cut is dropped).
-  void Flush() {
-    const std::string_view bytes(buffer_.data(), fill_);
-    fill_ = 0;
-    WriteAllOrStop(STDOUT_FILENO, bytes);
-  }
-
-  std::array<char, kPlainBufferBytes> buffer_;
-  std::size_t fill_ = 0;
+  StandardOutputText text_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quentix/progress_screen.h"
 
+#include <algorithm>
 #include <span>
 
 #include "window/draw_window.h"
@@ -85,7 +86,8 @@ void ProgressScreen::ShowCall(const BillRecord& call) {
   console_.PutText(name_blanks_, true);
   console_.PlaceCursor(kNameAt.row, kNameAt.col);
   console_.PutText(call.caller_name, true);
-  PutField(kMinutesField, kMinutesAt.row, kMinutesAt.col, console::NumberForm(call.minutes_used));
+  const console::NumberForm minutes(call.minutes_used);
+  PutField(kMinutesField, kMinutesAt.row, kMinutesAt.col, minutes.text());
   PutField(kDateOffField, kDateOffAt.row, kDateOffAt.col, call.date_off);
   PutField(kTimeOffField, kTimeOffAt.row, kTimeOffAt.col, call.time_off);
 }
@@ -118,15 +120,10 @@ void ProgressScreen::Draw(const WindowLayout& layout) {
 // Writes the value, then blanks over whatever the previous call's longer value left behind.
 void ProgressScreen::PutField(PaddedField field, int row, int col, std::string_view value) {
   std::size_t& previous = previous_lengths_[field];
-  std::string_view written = value;
-  if (previous > value.size()) {
-    field_text_.assign(value);
-    field_text_.append(previous - value.size(), ' ');
-    written = field_text_;
-  }
+  const std::size_t padded = std::max(previous, value.size());
   previous = value.size();
   console_.PlaceCursor(row, col);
-  console_.PutText(written, true);
+  console_.PutPaddedText(value, padded, true);
 }
 
 }  // namespace quentix

@@ -71,8 +71,6 @@ class ProgressScreen {
   std::array<std::size_t, kPaddedFieldCount> previous_lengths_{};
   // The 25 blanks written over the name field before each name.
   const Text name_blanks_;
-  // A padded value being written; its storage is kept from call to call.
-  Text field_text_;
 };
 
 }  // namespace quentix

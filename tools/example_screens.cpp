@@ -30,8 +30,6 @@ class CapturingOutput final : public console::ConsoleOutput {
     presented_ = screen;
   }
   void WaitForKey() override { at_key_wait = presented_; }
-  void WriteText(std::string_view) override {}
-  void LineEnd() override {}
   void Bell() override {}
 
   std::optional<console::TextScreen> at_key_wait;

@@ -21,8 +21,6 @@ class NullOutput final : public quentix::console::ConsoleOutput {
   void Refresh(const TextScreen&, const quentix::console::CursorState&) override {}
   void Present(const TextScreen&, const quentix::console::CursorState&) override {}
   void WaitForKey() override {}
-  void WriteText(std::string_view) override {}
-  void LineEnd() override {}
   void Bell() override {}
 };
 

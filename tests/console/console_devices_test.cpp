@@ -12,6 +12,7 @@
 #include "files/channel_table.h"
 #include "tests/support/failure_matchers.h"
 #include "tests/support/fake_console_output.h"
+#include "tests/support/fake_plain_output.h"
 
 namespace quentix::console {
 namespace {
@@ -61,27 +62,6 @@ class RecordingHost final : public files::FileSystem {
   const files::HostFile* last_opened = nullptr;
 };
 
-// Redirected output that keeps the order in which bytes left: texts wait in a buffer until
-// Present puts them into the shared stream, as the real redirected output's buffer does.
-class OrderedPlainOutput final : public ConsoleOutput {
- public:
-  explicit OrderedPlainOutput(std::string& stream) : stream_(stream) {}
-  void Refresh(const TextScreen&, const CursorState&) override {}
-  bool TakesRefreshes() const override { return false; }
-  void Present(const TextScreen&, const CursorState&) override {
-    stream_ += pending_;
-    pending_.clear();
-  }
-  void WaitForKey() override {}
-  void WriteText(std::string_view bytes) override { pending_ += bytes; }
-  void LineEnd() override { pending_ += "\r\n"; }
-  void Bell() override {}
-
- private:
-  std::string& stream_;
-  std::string pending_;
-};
-
 std::string RowCodes(const TextScreen& screen, int row, int from, int to) {
   std::string codes;
   for (int col = from; col <= to; ++col) codes += static_cast<char>(screen.At(row, col).ch);
@@ -115,17 +95,16 @@ TEST(ConsoleDevicesTest, ABillOnTheShownScreenIsWrittenAtTheCursorByTheCharacter
     EXPECT_EQ(console.CursorRow(), 8);
     EXPECT_EQ(console.CursorCol(), 6);
     EXPECT_EQ(output.bells, 1);
-    EXPECT_TRUE(output.plain.empty()) << "not handed over as a text";
     EXPECT_TRUE(host_stream.empty()) << "nothing raw to the host's device";
   }
 }
 
 TEST(ConsoleDevicesTest, RedirectedABillFollowsTheTextsWrittenBeforeIt) {
-  std::string stream;
+  // The console's texts and the host's device write into one stream, in the order they leave.
+  testing::FakePlainOutput output;
   RecordingHost host;
-  host.stream = &stream;
+  host.stream = &output.stream;
   TextScreen screen;
-  OrderedPlainOutput output(stream);
   Console console(screen, output);
   ConsoleDevices devices(host, console, /*shows_screen=*/false);
   files::ChannelTable channels(devices);
@@ -135,17 +114,16 @@ TEST(ConsoleDevicesTest, RedirectedABillFollowsTheTextsWrittenBeforeIt) {
   channels.CloseAll();
   console.PutText("after", false);
   console.Present();
-  EXPECT_EQ(stream, "before\r\n\"bill\"\r\nafter");
+  EXPECT_EQ(output.stream, "before\r\n\"bill\"\r\nafter");
   EXPECT_EQ(console.CursorRow(), 2) << "the bill is no text of the console's";
 }
 
 TEST(ConsoleDevicesTest, RedirectedARefusedWriteIsTheHostsFailure) {
-  std::string stream;
+  testing::FakePlainOutput output;
   RecordingHost host;
-  host.stream = &stream;
+  host.stream = &output.stream;
   host.refuse_writes = true;
   TextScreen screen;
-  OrderedPlainOutput output(stream);
   Console console(screen, output);
   ConsoleDevices devices(host, console, /*shows_screen=*/false);
   files::ChannelTable channels(devices);

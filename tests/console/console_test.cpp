@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, PutNumberWritesItsPrintFormUnderTheFitRule) {
     EXPECT_EQ(RowText(screen, c.text_row, col, col + static_cast<int>(form.size()) - 1), form);
     ExpectCursor(c.text_row, col + static_cast<int>(form.size()));
   }
-  EXPECT_EQ(NumberForm(7), " 7 ");
+  EXPECT_EQ(NumberForm(7).text(), " 7 ");
 }
 
 TEST_F(ConsoleTest, ClearScreenBlanksAllCellsInTheCurrentAttribute) {
@@ -243,6 +243,11 @@ TEST_F(ConsoleTest, ArgumentsOutOfRangeAreIllegalAndChangeNothing) {
   EXPECT_FAILURE(console.PlaceCursor(1, 1, 2), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(console.PlaceCursor(1, 1, -1), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(console.PlaceCursor(1, 256), FailureKind::kIllegalFunctionCall);
+  // The same through the forms with a value left out.
+  EXPECT_FAILURE(console.SetColors(32, {}), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.SetColors({}, 16), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.PlaceCursor(0, {}), FailureKind::kIllegalFunctionCall);
+  EXPECT_FAILURE(console.PlaceCursor({}, 81), FailureKind::kIllegalFunctionCall);
   EXPECT_FAILURE(Blanks(-1), FailureKind::kIllegalFunctionCall);
   EXPECT_EQ(console.CurrentAttribute(), 0x1E);
   ExpectCursor(5, 6);
@@ -314,11 +319,8 @@ TEST_F(ConsoleTest, ControlCodesActOrShowAsGlyphs) {
   ExpectCursor(1, 3);
 }
 
-TEST_F(ConsoleTest, HandsTextsLineEndsAndFramesToTheOutput) {
-  console.PutText("A\x1B[2J", true);
-  console.PutNumber(-5, false);
-  console.PutText("", true);
-  EXPECT_EQ(output.plain, "A\x1B[2J\r\n-5 \r\n");
+TEST_F(ConsoleTest, HandsFramesToTheOutput) {
+  console.PutText("A", true);
   EXPECT_GT(output.refreshes, 0);
 
   console.PlaceCursor(4, 80);

@@ -83,27 +83,39 @@ TEST_F(ProgressScreenTest, EachCallOverwritesTheValuesOfTheOneBefore) {
 }
 
 TEST_F(ProgressScreenTest, RedirectedOutputReceivesThePaddedValues) {
-  ASSERT_EQ(RunOn(kThreeCallsLog, "555-0100"), 0);
-  // The header, then eight texts per call in the order they are written, then the completion.
-  std::vector<std::string> expected = {std::string(kExpectedHeader)};
+  dir_.WriteFile("CALLER.LOG", kThreeCallsLog);
+  dir_.WriteFile("NODE.CNF", "CALLER.LOG\r\nBILL.DAT\r\nNode 1\r\n555-0100\r\n");
+  PlainScreenRig plain;
+  ASSERT_EQ(plain.Run(dir_.path(), "NODE.CNF"), 0);
+  // The header, then eight texts per call in the order they are written, each with its line
+  // end, then the completion, whose first part has none.
+  std::string expected = std::string(kExpectedHeader) + "\r\n";
   auto call = [&expected](std::string date_on, std::string time_on, std::string name,
                           std::string minutes, std::string date_off, std::string time_off) {
     for (std::string text : {date_on, time_on, std::string("555-0100"), std::string(25, ' '), name,
                              minutes, date_off, time_off}) {
-      expected.push_back(text);
+      expected += text + "\r\n";
     }
   };
   call("", "", "", " 123 ", "11-03-93", "01:10");
   call("11-03-93", "02:15", "BARTHOLOMEW FITZWILLIAMS", " 5   ", "11-03-93", "02:20");
   call("11-03-93", "02:15", "BARTHOLOMEW FITZWILLIAMS", " 42 ", "END     ", "     ");
-  for (const char* text :
-       {"Operation completed for node # ", "2", "You may now merge the bill file into your",
-        "Callers Database software..."}) {
-    expected.push_back(text);
+  expected += "Operation completed for node # 2\r\nYou may now merge the bill file into your\r\n"
+              "Callers Database software...\r\n";
+  EXPECT_EQ(plain.output.Written(), expected);
+
+  // The console keeps the same cursor and colours as on a shown screen, step by step.
+  ASSERT_EQ(RunOn(kThreeCallsLog, "555-0100"), 0);
+  const std::vector<Snapshot>& shown = rig_.snapshots.snapshots;
+  const std::vector<Snapshot>& redirected = plain.snapshots.snapshots;
+  ASSERT_EQ(redirected.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(shown[i].step + " #" + std::to_string(i));
+    EXPECT_EQ(redirected[i].step, shown[i].step);
+    EXPECT_EQ(redirected[i].cursor, shown[i].cursor);
+    EXPECT_EQ(redirected[i].fore, shown[i].fore);
+    EXPECT_EQ(redirected[i].back, shown[i].back);
   }
-  EXPECT_EQ(rig_.output.texts, expected);
-  // Every text but the completion line's first part ends with a line end.
-  EXPECT_EQ(rig_.output.line_ends, static_cast<int>(expected.size()) - 1);
 }
 
 struct CompletionCase {

@@ -14,6 +14,7 @@
 #include "quentix/run_sequence.h"
 #include "tests/support/counting_display_clock.h"
 #include "tests/support/fake_console_output.h"
+#include "tests/support/fake_plain_output.h"
 #include "tests/support/scoped_current_directory.h"
 #include "window/direct_video.h"
 
@@ -90,9 +91,11 @@ class SnapshotScreens final : public RunScreens {
   const console::Console& console_;
 };
 
-// The program's screens over a console that shows nothing and a clock that only counts, run
-// through the real run sequence on real files in a directory.
-struct ScreenRig {
+// The program's screens over a console output for tests and a clock that only counts, run
+// through the real run sequence on real files in a directory. The output shows the cells
+// (KeyWaitOutput) or, as redirected standard output, only the texts (FakePlainOutput).
+template <class Output>
+struct BasicScreenRig {
   // Runs the program with this command tail in the directory; returns its exit status.
   int Run(const std::filesystem::path& directory, const Text& command_tail) {
     testing::ScopedCurrentDirectory here(directory);
@@ -102,12 +105,15 @@ struct ScreenRig {
   }
 
   console::TextScreen screen;
-  KeyWaitOutput output;
+  Output output;
   CountingDisplayClock clock;
   console::Console console{screen, output};
   window::DirectVideo video{screen, clock};
   ConsoleScreens screens{console, video};
   SnapshotScreens snapshots{screens, console};
 };
+
+using ScreenRig = BasicScreenRig<KeyWaitOutput>;
+using PlainScreenRig = BasicScreenRig<FakePlainOutput>;
 
 }  // namespace quentix::testing
