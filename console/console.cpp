@@ -62,7 +62,7 @@ void Console::ClearScreen() {
   row_ = 1;
   col_ = 1;
   output_.ScreenCleared(attr_);
-  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) TellOutput();
 }
 
 void Console::SetColors(const std::optional<int>& fore, const std::optional<int>& back) {
@@ -82,7 +82,7 @@ void Console::PlaceCursor(const std::optional<int>& row, const std::optional<int
   if (row) row_ = *row;
   if (col) col_ = *col;
   if (visible) visible_ = *visible == 1;
-  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) TellOutput();
 }
 
 // The full way: the fit rule, every character by its rules, the line end.
@@ -96,7 +96,7 @@ void Console::PutAnyText(std::string_view text, std::size_t blanks, bool line_en
   PutCharacters(text);
   PutBlanks(blanks);
   if (line_end) NewLine();
-  output_.Refresh(screen_, cursor());
+  TellOutput();
 }
 
 void Console::PutNumber(std::int16_t value, bool line_end) {
@@ -105,7 +105,7 @@ void Console::PutNumber(std::int16_t value, bool line_end) {
 
 void Console::PutBytes(std::string_view bytes) {
   PutCharacters(bytes);
-  if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+  if (plain_ == nullptr) TellOutput();
 }
 
 void Console::WaitForKey() {

@@ -55,7 +55,7 @@ class Console {
     if (row < 1 || row > kRows || col < 1 || col > kCols) RaiseIllegalFunctionCall();
     row_ = row;
     col_ = col;
-    if (plain_ == nullptr) output_.Refresh(screen_, cursor());
+    if (plain_ == nullptr) TellOutput();
   }
   // Writes the text at the cursor under the fit rule, then a line end if asked.
   void PutText(std::string_view text, bool line_end) { PutTextAndBlanks(text, 0, line_end); }
@@ -132,6 +132,15 @@ class Console {
   // From row 24 or 25 a line end scrolls rows 1-24 and goes to row 24.
   void NewLineAtTheBottom();
   void Scroll();
+  // The output hears of changes a few at a time: the progress screen makes some twenty for
+  // every call it shows, far more often than frames are due, and each word to the output costs
+  // more than storing a short text. Present, before every wait and at exit, shows the latest.
+  void TellOutput() {
+    if (++changes_untold_ < kChangesPerRefresh) return;
+    changes_untold_ = 0;
+    output_.Refresh(screen_, cursor());
+  }
+  static constexpr int kChangesPerRefresh = 8;
 
   TextScreen& screen_;
   ConsoleOutput& output_;
@@ -143,6 +152,7 @@ class Console {
   int fore_ = 7;
   int back_ = 0;
   Attribute attr_ = 0x07;
+  int changes_untold_ = 0;
 };
 
 // The print form of a number on the console, " 7 " or "-12 ": a sign position, the digits, one

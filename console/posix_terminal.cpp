@@ -23,7 +23,6 @@ namespace quentix::console {
 namespace {
 
 constexpr std::int64_t kFrameNanoseconds = 16'000'000;  // about 60 frames a second
-constexpr int kRefreshesPerLook = 8;
 constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 // How long the output after a stop waits for a stalled terminal to take it.
 constexpr std::chrono::milliseconds kWayOutPatience{1000};
@@ -59,11 +58,7 @@ class TerminalOutput final : public ConsoleOutput {
   }
 
   void Refresh(const TextScreen& screen, const CursorState& cursor) override {
-    // The clock is looked at on every few refreshes only: the progress screen makes some twenty
-    // for every call it shows, far more often than frames are due, and a look at the clock
-    // costs more than storing a short text.
-    if (!RepaintPending() && ++refreshes_unlooked_ < kRefreshesPerLook) return;
-    refreshes_unlooked_ = 0;
+    // The console tells of its changes a few at a time, so the clock is looked at each time.
     if (NowNanoseconds() - last_frame_ >= kFrameNanoseconds || RepaintPending()) {
       Present(screen, cursor);
     }
@@ -131,7 +126,6 @@ class TerminalOutput final : public ConsoleOutput {
   const TextScreen* last_screen_ = nullptr;
   CursorState last_cursor_;  // as the last frame leaves it
   std::int64_t last_frame_ = 0;
-  int refreshes_unlooked_ = 0;
   bool frame_cut_ = false;
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
