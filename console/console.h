@@ -104,14 +104,26 @@ class Console {
   [[gnu::always_inline]] void PutTextAndBlanks(std::string_view text, std::size_t blanks,
                                                bool line_end) {
     const std::size_t length = text.size() + blanks;
-    if (plain_ != nullptr && length <= static_cast<std::size_t>(kCols + 1 - col_) &&
-        !HasCodeBelow32(text)) {
-      plain_->AppendText(text, blanks, line_end);
+    if (length <= static_cast<std::size_t>(kCols + 1 - col_) && !HasCodeBelow32(text)) {
+      if (plain_ != nullptr) {
+        plain_->AppendText(text, blanks, line_end);
+      } else if (length > 0) {  // an empty text stores nothing, also in the pending column 81
+        StoreGlyphs(text, blanks);
+      }
       col_ += static_cast<int>(length);
       if (line_end) NewLine();
+      if (plain_ == nullptr) TellOutput();
       return;
     }
     PutAnyText(text, blanks, line_end);
+  }
+  // Stores a text of glyphs and the blanks after it from the cursor on, in the current
+  // attribute; the caller has made sure they fit the row. The cursor stays.
+  void StoreGlyphs(std::string_view text, std::size_t blanks) {
+    Cell* const cells = &screen_.At(row_, col_);
+    const Attribute attr = attr_;
+    for (std::size_t i = 0; i < text.size(); ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+    for (std::size_t i = 0; i < blanks; ++i) cells[text.size() + i] = Cell{32, attr};
   }
   void PutAnyText(std::string_view text, std::size_t blanks, bool line_end);
   void PutPlainText(std::string_view text, std::size_t blanks, bool line_end);
