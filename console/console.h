@@ -152,7 +152,7 @@ class Console {
     changes_untold_ = 0;
     output_.Refresh(screen_, cursor());
   }
-  static constexpr int kChangesPerRefresh = 8;
+  static constexpr int kChangesPerRefresh = 64;
 
   TextScreen& screen_;
   ConsoleOutput& output_;
