@@ -156,13 +156,17 @@ TEST_F(LongRunTest, StopSignalDuringTheKeyWaitEndsWithItsStatus) {
 // Mid-run, with the screen up and echo off: the stops end the run with their status and whole
 // records; every other signal that ends a process hands the terminal back first, then ends it
 // by itself (SIGQUIT with a core dump).
+// Held mid-run: the log comes through a FIFO that is fed half of it and kept open, so every
+// signal finds the run under way however fast it scans.
 TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
   struct Case {
     int signal;
     bool stops;  // ends the run with 128 + the signal, else ends the process by the signal
   };
   const Case kCases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGQUIT, false}, {SIGUSR1, false}};
-  WriteLog(Calls());
+  const std::string log = MakeCallerLog(Calls());
+  const std::string_view first_half = std::string_view(log).substr(0, log.size() / 2);
+  WriteBytes(dir_.path() / "CALLER1", log);
   FullRunRedirected();
   // A core dump is made where the system writes it as a file; the sanitizers turn it off.
   std::ifstream pattern_file("/proc/sys/kernel/core_pattern");
@@ -172,9 +176,23 @@ TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(strsignal(c.signal));
     PutOldBill();
+    std::filesystem::remove(dir_.path() / "CALLER1");
+    HeldFifo fifo(dir_.path() / "CALLER1");
     pty::PtyOptions options = InPty();
     options.core_dumps = true;
     pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
+    // Fed only as far as the FIFO has room, the screen read between feeds: neither side waits
+    // on the other.
+    constexpr std::size_t kFeed = 16 * 1024;
+    for (std::size_t fed = 0; fed < first_half.size();) {
+      if (fifo.Capacity() - fifo.Unread() < kFeed) {
+        session.WaitFor([] { return false; }, 1ms);
+        continue;
+      }
+      const std::string_view part = first_half.substr(fed, kFeed);
+      ASSERT_TRUE(fifo.Write(part));
+      fed += part.size();
+    }
     ASSERT_TRUE(WaitUntilUnderWay(session)) << "the run never got going";
     EXPECT_FALSE(session.mode().echo) << "keys typed during the run are not echoed";
     session.Signal(c.signal);
@@ -184,7 +202,7 @@ TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
       EXPECT_EQ(session.exit_code(), 128 + c.signal) << "ended by signal " << session.term_signal();
       const std::string bill = Bill();
       EXPECT_TRUE(IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
-      EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not reach its end";
+      EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not stop before the end";
     } else {
       EXPECT_EQ(session.term_signal(), c.signal);
       if (cores_checkable) {
