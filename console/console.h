@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cell_run.h"
 #include "console/console_output.h"
 #include "console/control_code_scan.h"
 #include "console/text_screen.h"
@@ -119,12 +120,7 @@ class Console {
   }
   // Stores a text of glyphs and the blanks after it from the cursor on, in the current
   // attribute; the caller has made sure they fit the row. The cursor stays.
-  void StoreGlyphs(std::string_view text, std::size_t blanks) {
-    Cell* const cells = &screen_.At(row_, col_);
-    const Attribute attr = attr_;
-    for (std::size_t i = 0; i < text.size(); ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
-    for (std::size_t i = 0; i < blanks; ++i) cells[text.size() + i] = Cell{32, attr};
-  }
+  void StoreGlyphs(std::string_view text, std::size_t blanks) { StoreCellRun(&screen_.At(row_, col_), text, blanks, attr_); }
   void PutAnyText(std::string_view text, std::size_t blanks, bool line_end);
   void PutPlainText(std::string_view text, std::size_t blanks, bool line_end);
   void PutBlanks(std::size_t count);
