@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "files/end_of_file_mark.h"
 #include "files/failure.h"
+#include "files/line_end_scan.h"
 
 namespace quentix::files {
 namespace {
@@ -57,46 +55,8 @@ bool InputChannel::FetchBlock() {
   return true;
 }
 
-// The position of the first carriage return, line feed or byte 0 at or after `from`; the 0
-// after the buffer's data ends every search.
-std::size_t InputChannel::NextLineByte(std::size_t from) const {
-  const char* const buffer = buffer_.get();
-#if defined(__SSE2__)
-  // One test finds every byte up to 13, which takes in all three; the few other control bytes
-  // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
-  // 64 bytes are looked at together.
-  const __m128i thirteen = _mm_set1_epi8(kCarriageReturn);
-  const auto up_to_13 = [&thirteen](const char* bytes) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, thirteen), block))));
-  };
-  static_assert(kScanWidth == 64);
-  for (const char* bytes = buffer + from;; bytes += kScanWidth) {
-    std::uint64_t mask = up_to_13(bytes) | up_to_13(bytes + 16) << 16 | up_to_13(bytes + 32) << 32 |
-                         up_to_13(bytes + 48) << 48;
-    for (; mask != 0; mask &= mask - 1) {
-      const auto at = static_cast<std::size_t>(__builtin_ctzll(mask));
-      const char byte = bytes[at];
-      if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) return static_cast<std::size_t>(bytes - buffer) + at;
-    }
-  }
-#else
-  return from + std::strcspn(buffer + from, "\r\n");
-#endif
-}
-
-std::string_view InputChannel::NextLine() {
+std::string_view InputChannel::LineTheLongWay() {
   if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
-  const char* const buffer = buffer_.get();
-  // The common case: the whole line and its carriage return and line feed in the buffer.
-  const std::size_t stop = NextLineByte(position_);
-  if (stop + 1 < fill_ && buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed &&
-      looks_past_carriage_return_ && stop - position_ <= kMaxLineLength) {
-    const std::string_view line(buffer + position_, stop - position_);
-    position_ = stop + 2;
-    return line;
-  }
   return GatheredLine();
 }
 
@@ -131,7 +91,7 @@ void InputChannel::GatherLineFeeds() {
 // Gathers one line, a run of ordinary bytes at a time, reading on across blocks.
 void InputChannel::GatherLine() {
   for (;;) {
-    const std::size_t stop = NextLineByte(position_);
+    const std::size_t stop = NextLineByte(buffer_.get(), position_);
     if (stop > position_) Append(buffer_.get() + position_, stop - position_);
     position_ = stop;
     if (position_ == fill_) {

@@ -8,6 +8,7 @@
 #include "files/buffer_sizes.h"
 #include "files/failure.h"
 #include "files/file_system.h"
+#include "files/line_end_scan.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -32,7 +33,21 @@ class InputChannel {
   // view valid until the channel is next read or tested: of the line where it stands in the
   // buffer when the whole line and its CR LF are there (nothing is copied), else of the
   // channel's own storage.
-  std::string_view NextLine();
+  std::string_view NextLine() {
+    // The common case, inline: the whole line and its carriage return and line feed in the
+    // buffer.
+    if (position_ < fill_) {
+      const char* const buffer = buffer_.get();
+      const std::size_t stop = NextLineByte(buffer, position_);
+      if (stop + 1 < fill_ && buffer[stop] == 13 && buffer[stop + 1] == 10 && looks_past_carriage_return_ &&
+          stop - position_ <= kMaxLineLength) {
+        const std::string_view line(buffer + position_, stop - position_);
+        position_ = stop + 2;
+        return line;
+      }
+    }
+    return LineTheLongWay();
+  }
 
   // How many reads have given bytes so far.
   std::uint64_t blocks_read() const { return blocks_read_; }
@@ -43,7 +58,8 @@ class InputChannel {
   // Raises a failure of reading the channel, with the host path of its file.
   [[noreturn]] void Raise(FailureKind kind) const;
   bool FetchBlock();
-  std::size_t NextLineByte(std::size_t from) const;
+  // A line gathered across blocks or line feeds, or the end of the data.
+  std::string_view LineTheLongWay();
   void Append(const char* bytes, std::size_t count);
   std::string_view GatheredLine();
   void GatherLine();

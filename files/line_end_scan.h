@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "files/buffer_sizes.h"
+
+namespace quentix::files {
+
+// The position of the first carriage return, line feed or byte 0 at or after `from`. The bytes
+// must end in a 0 followed by kScanWidth - 1 readable bytes: it stops every search, and the
+// search reads up to kScanWidth bytes at a time.
+inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
+#if defined(__SSE2__)
+  // One test finds every byte up to 13, which takes in all three; the few other control bytes
+  // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
+  // 64 bytes are looked at together.
+  const __m128i thirteen = _mm_set1_epi8(13);
+  const auto up_to_13 = [&thirteen](const char* at) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, thirteen), block))));
+  };
+  static_assert(kScanWidth == 64);
+  for (const char* at = bytes + from;; at += kScanWidth) {
+    std::uint64_t mask =
+        up_to_13(at) | up_to_13(at + 16) << 16 | up_to_13(at + 32) << 32 | up_to_13(at + 48) << 48;
+    for (; mask != 0; mask &= mask - 1) {
+      const auto offset = static_cast<std::size_t>(__builtin_ctzll(mask));
+      const char byte = at[offset];
+      if (byte == 13 || byte == 10 || byte == 0) return static_cast<std::size_t>(at - bytes) + offset;
+    }
+  }
+#else
+  return from + std::strcspn(bytes + from, "\r\n");
+#endif
+}
+
+}  // namespace quentix::files
