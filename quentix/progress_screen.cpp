@@ -65,7 +65,7 @@ constexpr PlacedText kDatabaseLine{{17, 33}, "Callers Database software..."};
 }  // namespace
 
 ProgressScreen::ProgressScreen(console::Console& console, window::DirectVideo& video)
-    : console_(console), video_(video), name_blanks_(console::Blanks(kNameCells)) {}
+    : console_(console), video_(video) {}
 
 void ProgressScreen::PrepareScreen() { console_.ClearScreen(); }
 
@@ -83,7 +83,7 @@ void ProgressScreen::ShowCall(const BillRecord& call) {
   PutField(kTimeOnField, kTimeOnAt.row, kTimeOnAt.col, call.time_on);
   PutField(kNodePhoneField, kNodePhoneAt.row, kNodePhoneAt.col, call.node_phone);
   console_.PlaceCursor(kNameAt.row, kNameAt.col);
-  console_.PutText(name_blanks_, true);
+  console_.PutPaddedText({}, kNameCells, true);  // the 25 blanks, as one text
   console_.PlaceCursor(kNameAt.row, kNameAt.col);
   console_.PutText(call.caller_name, true);
   const console::NumberForm minutes(call.minutes_used);

@@ -69,8 +69,6 @@ class ProgressScreen {
   WindowArguments arguments_{};
   // Each field's value as the previous call wrote it, in characters, before padding.
   std::array<std::size_t, kPaddedFieldCount> previous_lengths_{};
-  // The 25 blanks written over the name field before each name.
-  const Text name_blanks_;
 };
 
 }  // namespace quentix
