@@ -140,15 +140,16 @@ class Console {
   // From row 24 or 25 a line end scrolls rows 1-24 and goes to row 24.
   void NewLineAtTheBottom();
   void Scroll();
-  // The output hears of changes a few at a time: the progress screen makes some twenty for
-  // every call it shows, far more often than frames are due, and each word to the output costs
-  // more than storing a short text. Present, before every wait and at exit, shows the latest.
+  // The output hears of changes a few hundred at a time: the progress screen makes sixteen for
+  // every call it shows, a few hundred a microsecond apart, far more often than frames are due,
+  // and each word to the output costs more than storing a short text. Present, before every
+  // wait and at exit, shows the latest.
   void TellOutput() {
     if (++changes_untold_ < kChangesPerRefresh) return;
     changes_untold_ = 0;
     output_.Refresh(screen_, cursor());
   }
-  static constexpr int kChangesPerRefresh = 64;
+  static constexpr int kChangesPerRefresh = 256;
 
   TextScreen& screen_;
   ConsoleOutput& output_;
