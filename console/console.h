@@ -23,6 +23,8 @@ namespace quentix::console {
 class Console {
  public:
   static constexpr int kScrollBottom = 24;
+  // The output hears of the changes at least once per this many (see TellOutput).
+  static constexpr int kChangesPerRefresh = 256;
 
   Console(TextScreen& screen, ConsoleOutput& output);
   // Presents the last picture, so the display shows it after the program ends.
@@ -149,7 +151,6 @@ class Console {
     changes_untold_ = 0;
     output_.Refresh(screen_, cursor());
   }
-  static constexpr int kChangesPerRefresh = 256;
 
   TextScreen& screen_;
   ConsoleOutput& output_;

@@ -320,9 +320,9 @@ TEST_F(ConsoleTest, ControlCodesActOrShowAsGlyphs) {
 }
 
 TEST_F(ConsoleTest, HandsFramesToTheOutput) {
-  // The output hears of changes a few at a time, at least of every 64th.
+  // The output hears of changes a few at a time, at least of every kChangesPerRefresh-th.
   console.PutText("A", true);
-  for (int i = 0; i < 63 && output.refreshes == 0; ++i) console.PlaceCursor(2, 1);
+  for (int i = 0; i < Console::kChangesPerRefresh - 1 && output.refreshes == 0; ++i) console.PlaceCursor(2, 1);
   EXPECT_GT(output.refreshes, 0);
 
   console.PlaceCursor(4, 80);
