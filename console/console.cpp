@@ -109,6 +109,7 @@ void Console::PutBytes(std::string_view bytes) {
 }
 
 void Console::WaitForKey() {
+  output_.ArmKeyWait();
   Present();
   output_.WaitForKey();
 }

@@ -23,6 +23,9 @@ class ConsoleOutput {
   virtual void Refresh(const TextScreen& screen, const CursorState& cursor) = 0;
   // Brings the display fully up to date now: before any wait and at exit.
   virtual void Present(const TextScreen& screen, const CursorState& cursor) = 0;
+  // Starts a key wait before the picture it waits under is presented: a key pressed from here
+  // on ends the next WaitForKey, also one pressed the moment the picture appears.
+  virtual void ArmKeyWait() {}
   // Waits for the next key press without reading it.
   virtual void WaitForKey() = 0;
   // The console wrote the code 7.

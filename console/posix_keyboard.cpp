@@ -72,6 +72,7 @@ PosixKeyboard::PosixKeyboard(int screen_fd) {
 }
 
 PosixKeyboard::~PosixKeyboard() {
+  if (armed_) Disarm();
   if (mode_changed_) {
     SetMode(fd_, original_mode_);
     WithdrawSavedMode();
@@ -79,11 +80,39 @@ PosixKeyboard::~PosixKeyboard() {
   if (owns_fd_) close(fd_);
 }
 
+void PosixKeyboard::Arm() {
+  if (armed_ || fd_ < 0 || !IsForegroundTerminal(fd_)) return;
+  // Line mode and echo off for the wait only; the mode goes back without flushing, so the key
+  // stays for whoever reads next.
+  if (tcgetattr(fd_, &mode_before_wait_) != 0) return;
+  published_for_wait_ = !mode_changed_;
+  if (published_for_wait_) PublishSavedMode(fd_, mode_before_wait_);
+  wanted_before_wait_ = wanted_mode_;
+  wants_before_wait_ = wants_mode_;
+  termios waiting_mode = mode_before_wait_;
+  waiting_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  waiting_mode.c_cc[VMIN] = 1;
+  waiting_mode.c_cc[VTIME] = 0;
+  ApplyMode(waiting_mode);
+  // Counted after the switch: a partly typed line only becomes readable without line mode.
+  old_keys_ = WaitingBytes(fd_);
+  armed_ = true;
+}
+
+void PosixKeyboard::Disarm() {
+  SetMode(fd_, mode_before_wait_);
+  wanted_mode_ = wanted_before_wait_;
+  wants_mode_ = wants_before_wait_;
+  if (published_for_wait_) WithdrawSavedMode();
+  armed_ = false;
+}
+
 void PosixKeyboard::WaitForKey(const std::function<void()>& repaint) {
   if (fd_ < 0) return;
-  if (IsForegroundTerminal(fd_)) {
+  Arm();
+  if (armed_) {
     WaitInTerminalMode(repaint);
-  } else {
+  } else if (!IsForegroundTerminal(fd_)) {
     WaitUntilReadable(repaint);
   }
 }
@@ -98,24 +127,9 @@ void PosixKeyboard::ApplyMode(const termios& mode) {
   if (IsForegroundTerminal(fd_)) SetMode(fd_, mode);
 }
 
-// Line mode and echo off for the wait only; keys that were already waiting do not count,
-// nothing is read, and the mode goes back without flushing, so the key stays for whoever reads
-// next.
+// Keys that were waiting when the wait was armed do not count, and nothing is read.
 void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
-  termios before{};
-  if (tcgetattr(fd_, &before) != 0) return;
-  const bool publish = !mode_changed_;
-  if (publish) PublishSavedMode(fd_, before);
-  const termios wanted_before = wanted_mode_;
-  const bool wants_before = wants_mode_;
-  termios waiting_mode = before;
-  waiting_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  waiting_mode.c_cc[VMIN] = 1;
-  waiting_mode.c_cc[VTIME] = 0;
-  ApplyMode(waiting_mode);
-
-  // Counted after the switch: a partly typed line only becomes readable without line mode.
-  int old_keys = WaitingBytes(fd_);
+  int old_keys = old_keys_;
   while (old_keys >= 0 && PendingStopSignal() == 0) {
     if (RepaintPending()) repaint();
     // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
@@ -126,10 +140,7 @@ void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
     if (now_waiting < 0 || now_waiting > old_keys) break;
     old_keys = now_waiting;  // someone else may have read some
   }
-  SetMode(fd_, before);
-  wanted_mode_ = wanted_before;
-  wants_mode_ = wants_before;
-  if (publish) WithdrawSavedMode();
+  Disarm();
 }
 
 // A terminal of which the process is not in the foreground: it may not change the mode, so

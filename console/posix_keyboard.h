@@ -18,9 +18,13 @@ class PosixKeyboard {
   PosixKeyboard(const PosixKeyboard&) = delete;
   PosixKeyboard& operator=(const PosixKeyboard&) = delete;
 
-  // Returns at the next key press, or at once when there is no keyboard. Keys typed before the
-  // wait do not count, and nothing is read. A stop signal ends the wait; `repaint` is called
-  // whenever a repaint is asked for meanwhile.
+  // Starts a wait: keys typed before this do not count, every key from here on does. Called
+  // before the picture the wait is for is shown, so a key pressed the moment it appears is
+  // not taken for one typed ahead.
+  void Arm();
+  // Returns at the next key press since Arm (armed here if it was not), or at once when there
+  // is no keyboard. Nothing is read. A stop signal ends the wait; `repaint` is called whenever
+  // a repaint is asked for meanwhile.
   void WaitForKey(const std::function<void()>& repaint);
   // After a continue: whoever ran meanwhile may have set another mode; the run's is set again.
   void ReapplyMode();
@@ -28,6 +32,7 @@ class PosixKeyboard {
  private:
   void ApplyMode(const termios& mode);
   void WaitInTerminalMode(const std::function<void()>& repaint);
+  void Disarm();
   void WaitUntilReadable(const std::function<void()>& repaint);
 
   int fd_ = -1;
@@ -36,6 +41,14 @@ class PosixKeyboard {
   bool mode_changed_ = false;
   termios wanted_mode_{};
   bool wants_mode_ = false;
+  // An armed wait in terminal mode: the mode before it, what the run wanted before it, and
+  // the keys that were waiting when it was armed.
+  bool armed_ = false;
+  termios mode_before_wait_{};
+  termios wanted_before_wait_{};
+  bool wants_before_wait_ = false;
+  bool published_for_wait_ = false;
+  int old_keys_ = 0;
 };
 
 }  // namespace quentix::console

@@ -95,6 +95,7 @@ class TerminalOutput final : public ConsoleOutput {
     }
   }
 
+  void ArmKeyWait() override { keyboard_.Arm(); }
   void WaitForKey() override {
     keyboard_.WaitForKey([this] {
       if (last_screen_ != nullptr) Present(*last_screen_, last_cursor_);

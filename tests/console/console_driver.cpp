@@ -1,5 +1,6 @@
 // A small program that drives the console on the real terminal for the end-to-end tests:
-//   console_driver show | show-wait | wait | wait-typeahead | plain | stop | stop-wait | palette | flood
+//   console_driver show | show-wait | wait | wait-typeahead | wait-key-at-picture | plain | stop |
+//                  stop-wait | palette | flood
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -64,7 +65,7 @@ int WaitThenReport(Console& console) {
   return 0;
 }
 
-int Run(std::string_view mode, Console& console) {
+int Run(std::string_view mode, Console& console, quentix::console::ConsoleOutput& output) {
   if (mode == "show") {
     quentix::testing::RunShowScript(console);
     return 0;
@@ -93,6 +94,18 @@ int Run(std::string_view mode, Console& console) {
     console.Present();
     AwaitTypedLine();
     return WaitThenReport(console);
+  }
+  if (mode == "wait-key-at-picture") {
+    // The console's own order of a key wait, held where a key pressed the moment the picture
+    // appears lands: after the picture is presented, before the wait looks at the keyboard.
+    console.ClearScreen();
+    console.PutText("WAITING", true);
+    output.ArmKeyWait();
+    console.Present();
+    AwaitTypedLine();
+    output.WaitForKey();
+    console.PutText("DONE", true);
+    return 0;
   }
   if (mode == "plain") {
     console.PutText("Hello", false);
@@ -151,7 +164,7 @@ int main(int argc, char** argv) {
   {
     Console console(screen, session.output());
     try {
-      status = Run(argv[1], console);
+      status = Run(argv[1], console, session.output());
     } catch (const quentix::files::StopRequest& stop) {
       status = Stopped(stop.signal);
     }

@@ -223,6 +223,17 @@ TEST(KeyWaitTest, KeysTypedBeforeTheWaitDoNotEndIt) {
   EXPECT_TRUE(session.ScreenContains("GOT 78 0A 79 ")) << "nothing read, nothing flushed";
 }
 
+// A key pressed as soon as the picture shows, before the wait has looked at the keyboard, is
+// the key the wait is for, not one typed ahead.
+TEST(KeyWaitTest, KeyPressedTheMomentThePictureAppearsEndsTheWait) {
+  PtySession session({QUENTIX_CONSOLE_DRIVER, "wait-key-at-picture"});
+  ASSERT_TRUE(session.WaitForText("WAITING", kTimeout));
+  session.SendKeys("k");
+  ASSERT_TRUE(session.WaitForExit(kTimeout)) << "the key was taken for one typed ahead";
+  EXPECT_EQ(session.exit_code(), 0);
+  EXPECT_TRUE(session.ScreenContains("DONE"));
+}
+
 TEST(KeyWaitTest, StandardInputNotTheTerminalWaitsForTheKeyOnTheControllingTerminal) {
   PtyOptions no_keyboard;
   no_keyboard.stdin_path = "/dev/null";
