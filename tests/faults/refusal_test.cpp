@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "tests/faults/caller_log.h"
@@ -27,6 +28,9 @@ struct Refusal {
   const char* bill_path;
   int status;
 };
+
+// Test lists name a case by what it holds, not by its bytes (pointers, from build to build).
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.bill_path << " gives " << refusal.status; }
 
 class BillPathRefusedTest : public ::testing::TestWithParam<Refusal> {};
 

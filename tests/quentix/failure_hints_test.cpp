@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "files/posix_file_system.h"
+#include "tests/quentix/run_place_at.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix {
 namespace {
 
-RunPlace PlaceAt(RunStage stage) {
-  RunPlace place;
-  place.stage = stage;
-  place.configuration = {"node1.cnf", "/home/op/NODE1.CNF", 0};
-  place.caller_log = {"examples\\CALLER1", "/home/op/examples/CALLER1", 0};
-  place.bill = {"BILL.DAT", "", 0};
-  return place;
-}
+using testing::PlaceAt;
 
 // A configuration file with LF line ends: its first line is the whole file.
 RunPlace LineFeedConfiguration(std::string_view whole_file) {
