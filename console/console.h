@@ -52,13 +52,13 @@ class Console {
   void PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
                    const std::optional<int>& visible = {});
   // The same with row and column given, the progress screen's form, nine times for every call
-  // it shows: inline as SetColors is.
+  // it shows: inline as SetColors is. The move alone is not told to the output: it shows with
+  // the text that follows it, or at the next presentation.
   template <std::same_as<int> Row, std::same_as<int> Col>
   void PlaceCursor(Row row, Col col) {
     if (row < 1 || row > kRows || col < 1 || col > kCols) RaiseIllegalFunctionCall();
     row_ = row;
     col_ = col;
-    if (plain_ == nullptr) TellOutput();
   }
   // Writes the text at the cursor under the fit rule, then a line end if asked.
   void PutText(std::string_view text, bool line_end) { PutTextAndBlanks(text, 0, line_end); }

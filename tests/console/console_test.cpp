@@ -322,7 +322,10 @@ TEST_F(ConsoleTest, ControlCodesActOrShowAsGlyphs) {
 TEST_F(ConsoleTest, HandsFramesToTheOutput) {
   // The output hears of changes a few at a time, at least of every kChangesPerRefresh-th.
   console.PutText("A", true);
-  for (int i = 0; i < Console::kChangesPerRefresh - 1 && output.refreshes == 0; ++i) console.PlaceCursor(2, 1);
+  for (int i = 0; i < Console::kChangesPerRefresh - 1 && output.refreshes == 0; ++i) {
+    console.PlaceCursor(2, 1);
+    console.PutText("B", false);
+  }
   EXPECT_GT(output.refreshes, 0);
 
   console.PlaceCursor(4, 80);
