@@ -89,6 +89,12 @@ TEST(CallerNameTest, TakesTheNameBeforeTheParenthesis) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CallerNameOf(c.line), c.expected);
   }
+  // The first "(" at every column from 23 to 47, after a name of "N"s and before another.
+  for (std::size_t names = 1; names <= 25; ++names) {
+    const std::string line = "11-02-93 (19:41) (2) " + std::string(names, 'N') + "(2400) (G)";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(CallerNameOf(line), std::string(names - 1, 'N'));
+  }
 }
 
 }  // namespace
