@@ -51,7 +51,7 @@ class Console {
   // Moves the cursor (row 1-25, col 1-80) and sets its visibility (0 or 1); left-out values stay.
   void PlaceCursor(const std::optional<int>& row, const std::optional<int>& col,
                    const std::optional<int>& visible = {});
-  // The same with row and column given, the progress screen's form, nine times for every call
+  // The same with row and column given, the progress screen's form, eight times for every call
   // it shows: inline as SetColors is. The move alone is not told to the output: it shows with
   // the text that follows it, or at the next presentation.
   template <std::same_as<int> Row, std::same_as<int> Col>
@@ -142,10 +142,10 @@ class Console {
   // From row 24 or 25 a line end scrolls rows 1-24 and goes to row 24.
   void NewLineAtTheBottom();
   void Scroll();
-  // The output hears of changes a few hundred at a time: the progress screen makes sixteen for
-  // every call it shows, a few hundred a microsecond apart, far more often than frames are due,
-  // and each word to the output costs more than storing a short text. Present, before every
-  // wait and at exit, shows the latest.
+  // The output hears of changes 256 at a time: the progress screen makes eight for every call
+  // it shows, so they reach it every 32 calls, microseconds apart, far more often than frames
+  // are due, and each word to the output costs more than storing a short text. Present, before
+  // every wait and at exit, shows the latest.
   void TellOutput() {
     if (++changes_untold_ < kChangesPerRefresh) return;
     changes_untold_ = 0;

@@ -9,12 +9,6 @@
 #include "files/line_end_scan.h"
 
 namespace quentix::files {
-namespace {
-
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-
-}  // namespace
 
 InputChannel::InputChannel(HostFile& file, bool disk, bool looks_past_carriage_return)
     : file_(file),

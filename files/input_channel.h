@@ -39,7 +39,7 @@ class InputChannel {
     if (position_ < fill_) {
       const char* const buffer = buffer_.get();
       const std::size_t stop = NextLineByte(buffer, position_);
-      if (stop + 1 < fill_ && buffer[stop] == 13 && buffer[stop + 1] == 10 && looks_past_carriage_return_ &&
+      if (stop + 1 < fill_ && buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed && looks_past_carriage_return_ &&
           stop - position_ <= kMaxLineLength) {
         const std::string_view line(buffer + position_, stop - position_);
         position_ = stop + 2;

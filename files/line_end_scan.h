@@ -11,6 +11,9 @@
 
 namespace quentix::files {
 
+inline constexpr char kCarriageReturn = 13;
+inline constexpr char kLineFeed = 10;
+
 // The position of the first carriage return, line feed or byte 0 at or after `from`. The bytes
 // must end in a 0 followed by kScanWidth - 1 readable bytes: it stops every search, and the
 // search reads up to kScanWidth bytes at a time.
@@ -19,7 +22,7 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
   // One test finds every byte up to 13, which takes in all three; the few other control bytes
   // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
   // 64 bytes are looked at together.
-  const __m128i thirteen = _mm_set1_epi8(13);
+  const __m128i thirteen = _mm_set1_epi8(kCarriageReturn);
   const auto up_to_13 = [&thirteen](const char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<std::uint64_t>(
@@ -32,7 +35,7 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
     for (; mask != 0; mask &= mask - 1) {
       const auto offset = static_cast<std::size_t>(__builtin_ctzll(mask));
       const char byte = at[offset];
-      if (byte == 13 || byte == 10 || byte == 0) return static_cast<std::size_t>(at - bytes) + offset;
+      if (byte == kCarriageReturn || byte == kLineFeed || byte == 0) return static_cast<std::size_t>(at - bytes) + offset;
     }
   }
 #else
