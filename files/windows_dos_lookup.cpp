@@ -80,7 +80,8 @@ WindowsLocation LocateOnWindows(const FoldedPath& path) {
     const std::optional<std::wstring> entry = FindEntry(directory, component);
     if (!entry) {
       location.host_path = directory;
-      location.error = IsDirectory(directory) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+      // As the host says it: a missing file in a directory, or a directory that is not there.
+      location.error = last && IsDirectory(directory) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
       if (!last || location.error == ERROR_PATH_NOT_FOUND) return location;
       location.state = WindowsLocation::State::kMissingFile;
       location.creation_name = DosDirectoryName(std::string_view(path.typed).substr(begin, end - begin));
