@@ -31,10 +31,15 @@ bool IsHostDeviceName(std::string_view component) {
 std::optional<std::wstring> FindEntry(const std::wstring& directory, std::string_view component) {
   // A wildcard in a directory's name is passed on, and no entry is found by it.
   if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-  const std::wstring wide = Cp437ToWide(component);
-  if (GetFileAttributesW((directory + wide).c_str()) != INVALID_FILE_ATTRIBUTES) return wide;
-
   WIN32_FIND_DATAW entry{};
+  // The entry the host finds by this name itself, under the name the host gives it.
+  const HANDLE named = FindFirstFileExW((directory + Cp437ToWide(component)).c_str(), FindExInfoBasic, &entry,
+                                        FindExSearchNameMatch, nullptr, 0);
+  if (named != INVALID_HANDLE_VALUE) {
+    FindClose(named);
+    return std::wstring(entry.cFileName);
+  }
+
   const HANDLE listing = FindFirstFileExW((directory + L"*").c_str(), FindExInfoBasic, &entry,
                                           FindExSearchNameMatch, nullptr, 0);
   if (listing == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -54,6 +59,12 @@ std::optional<std::wstring> FindEntry(const std::wstring& directory, std::string
   } while (FindNextFileW(listing, &entry));
   FindClose(listing);
   return found;
+}
+
+// A directory as the reports name it: without its closing "\", but for a drive's root.
+std::wstring ReportedDirectory(std::wstring directory) {
+  if (directory.size() > 3 && directory.back() == L'\\') directory.pop_back();
+  return directory;
 }
 
 }  // namespace
@@ -79,7 +90,7 @@ WindowsLocation LocateOnWindows(const FoldedPath& path) {
     }
     const std::optional<std::wstring> entry = FindEntry(directory, component);
     if (!entry) {
-      location.host_path = directory;
+      location.host_path = ReportedDirectory(directory);
       // As the host says it: a missing file in a directory, or a directory that is not there.
       location.error = last && IsDirectory(directory) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
       if (!last || location.error == ERROR_PATH_NOT_FOUND) return location;

@@ -16,7 +16,7 @@ struct WindowsLocation {
   enum class State { kFound, kMissingFile, kMissingDirectory };
   State state = State::kMissingDirectory;
   // The file found; the directory a missing file would be made in; for a missing directory
-  // the host path as far as it led.
+  // the host path as far as it led. A directory has no closing "\" unless it is a root.
   std::wstring host_path;
   Text creation_name;  // a missing file: its name as typed, in DOS form
   DWORD error = ERROR_PATH_NOT_FOUND;  // why the path led no further

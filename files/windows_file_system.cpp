@@ -43,6 +43,7 @@ std::unique_ptr<HostFile> OpenDisk(const WindowsLocation& location, FileMode mod
   std::wstring target = location.host_path;
   if (location.state == WindowsLocation::State::kMissingFile) {
     if (location.creation_name.empty()) raise(FailureKind::kPathFileAccessError, 0, target);  // all blanks
+    if (target.back() != L'\\') target.push_back(L'\\');
     target += Cp437ToWide(location.creation_name);
   }
   // Opened, or made, without being cut: the channel cuts it when it first writes.

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -11,12 +12,13 @@
 namespace quentix::testing {
 
 ScopedTempDir::ScopedTempDir() {
-  // The process id and a count make the name; a name some other run left behind is skipped.
+  // A name of eight characters, so a DOS path names this directory and no other: the
+  // process id and a count, in hex. A name some other run holds is skipped.
   static unsigned made = 0;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::wstring name = L"quentix-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++made);
+    wchar_t name[16];
+    swprintf(name, 16, L"Q%03X%04X", static_cast<unsigned>(GetCurrentProcessId() & 0xFFFU), ++made & 0xFFFFU);
     std::filesystem::path candidate = base / name;
     if (CreateDirectoryW(candidate.c_str(), nullptr)) {
       path_ = std::move(candidate);
