@@ -1,0 +1,21 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "files/file_system.h"
+
+namespace quentix::files {
+
+// One open Windows file handle under a channel: a disk file, a device or a standard stream
+// (a duplicate of it, so closing the channel leaves the stream open). Closes the handle when
+// destroyed. `host_path` is in UTF-8, for the reports.
+std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_path);
+
+// The identity of an ordinary disk file behind a handle: its volume serial and file index.
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle);
+
+}  // namespace quentix::files
