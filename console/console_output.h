@@ -1,6 +1,8 @@
 #pragma once
 
-#include "console/plain_text_buffer.h"
+#include <cstddef>
+#include <string_view>
+
 #include "console/text_screen.h"
 
 namespace quentix::console {
@@ -14,12 +16,18 @@ struct CursorState {
 };
 
 // Where the console's effects go beyond the cell model: a terminal, redirected output, a test.
-// The console calls Refresh after every change it makes and Present before it waits and
-// whenever its owner asks.
+// An output either shows the console's cells or is handed its texts (ShowsCells).
 class ConsoleOutput {
  public:
   virtual ~ConsoleOutput() = default;
-  // The screen or cursor changed; the output may bring its display up to date (rate-limited).
+  // Whether the output shows the cells. The console stores cells only for one that does, and
+  // hands every text to one that does not.
+  virtual bool ShowsCells() const { return true; }
+  // One text as the console writes it, to an output that does not show the cells: its bytes,
+  // then `blanks` blanks, then a line end if `line_end`.
+  virtual void Text(std::string_view /*bytes*/, std::size_t /*blanks*/, bool /*line_end*/) {}
+  // The program is between two of its steps, the screen whole: the output may bring its
+  // display up to date now, if a frame is due.
   virtual void Refresh(const TextScreen& screen, const CursorState& cursor) = 0;
   // Brings the display fully up to date now: before any wait and at exit.
   virtual void Present(const TextScreen& screen, const CursorState& cursor) = 0;
@@ -32,10 +40,6 @@ class ConsoleOutput {
   virtual void Bell() = 0;
   // The console cleared the whole screen in this attribute (a terminal clears all of itself).
   virtual void ScreenCleared(Attribute /*attr*/) {}
-  // Where the screen is never shown, the stream of the texts written, the output's only
-  // picture: the console appends every text there, keeps the cursor and colours, and stores
-  // no cells and makes no Refresh calls. Null for an output that shows the cells.
-  virtual PlainTextBuffer* PlainText() { return nullptr; }
 };
 
 }  // namespace quentix::console
