@@ -62,14 +62,17 @@ void Console::ClearScreen() {
 
 void Console::PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end) {
   if (!shows_cells_) output_.Text(text, blanks, line_end);
+  const std::size_t length = text.size() + blanks;
   // Fit rule: a text that does not fit the rest of the row starts on a new one.
-  if (text.size() + blanks > Room() && col_ != 1) NewLine();
-  if (HasCodeBelow32(text)) {
-    PutCharacters(text);
+  if (length > Room() && col_ != 1) NewLine();
+  if (length <= Room() && !HasCodeBelow32(text)) {
+    // Nearly every text: glyphs that land on the cursor's row.
+    if (shows_cells_) StoreRow(text, blanks);
+    col_ += static_cast<int>(length);
   } else {
-    PutGlyphs(text);
+    PutCharacters(text);
+    PutBlanks(blanks);
   }
-  PutBlanks(blanks);
   if (line_end) NewLine();
 }
 
@@ -106,15 +109,19 @@ void Console::PutGlyphs(std::string_view glyphs) {
   while (!glyphs.empty()) {
     if (col_ > kCols) NewLine();
     const std::size_t taken = std::min(glyphs.size(), Room());
-    if (shows_cells_) {
-      Cell* const cells = &screen_.At(row_, col_);
-      for (std::size_t i = 0; i < taken; ++i) {
-        cells[i] = Cell{static_cast<std::uint8_t>(glyphs[i]), attr_};
-      }
-    }
+    if (shows_cells_) StoreRow(glyphs.substr(0, taken), 0);
     col_ += static_cast<int>(taken);
     glyphs.remove_prefix(taken);
   }
+}
+
+void Console::StoreRow(std::string_view glyphs, std::size_t blanks) {
+  Cell* const cells = &screen_.At(row_, col_);
+  const Attribute attr = attr_;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    cells[i] = Cell{static_cast<std::uint8_t>(glyphs[i]), attr};
+  }
+  for (std::size_t i = glyphs.size(); i < glyphs.size() + blanks; ++i) cells[i] = Cell{32, attr};
 }
 
 void Console::PutBlanks(std::size_t count) {

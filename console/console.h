@@ -104,6 +104,9 @@ class Console {
   // Characters that all show as glyphs, wrapping at column 80.
   void PutGlyphs(std::string_view glyphs);
   void PutBlanks(std::size_t count);
+  // Stores glyphs, then blanks, in the current attribute from the cursor on; they fit the row.
+  // The cursor stays.
+  void StoreRow(std::string_view glyphs, std::size_t blanks);
   // One of the codes below 32 that act instead of showing a glyph.
   void ActOnCode(std::uint8_t code);
   // Cells left on the cursor's row.

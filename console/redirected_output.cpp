@@ -21,7 +21,7 @@ void RedirectedOutput::Text(std::string_view bytes, std::size_t blanks, bool lin
   char* at = data_.get() + fill_;
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());  // an empty view may be null
   at += bytes.size();
-  std::memset(at, ' ', blanks);
+  if (blanks != 0) std::memset(at, ' ', blanks);
   at += blanks;
   if (line_end) {
     at[0] = '\r';
