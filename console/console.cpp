@@ -60,22 +60,6 @@ void Console::ClearScreen() {
   output_.ScreenCleared(attr_);
 }
 
-void Console::PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end) {
-  if (!shows_cells_) output_.Text(text, blanks, line_end);
-  const std::size_t length = text.size() + blanks;
-  // Fit rule: a text that does not fit the rest of the row starts on a new one.
-  if (length > Room() && col_ != 1) NewLine();
-  if (length <= Room() && !HasCodeBelow32(text)) {
-    // Nearly every text: glyphs that land on the cursor's row.
-    if (shows_cells_) StoreRow(text, blanks);
-    col_ += static_cast<int>(length);
-  } else {
-    PutCharacters(text);
-    PutBlanks(blanks);
-  }
-  if (line_end) NewLine();
-}
-
 void Console::PutNumber(std::int16_t value, bool line_end) {
   PutText(NumberForm(value).text(), line_end);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console_output.h"
+#include "console/control_code_scan.h"
 #include "console/text_screen.h"
 #include "files/text.h"
 
@@ -98,7 +99,21 @@ class Console {
   [[noreturn]] static void RaiseIllegalFunctionCall();
 
   // The text and `blanks` blanks after it, as one text.
-  void PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end);
+  void PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end) {
+    if (!shows_cells_) output_.Text(text, blanks, line_end);
+    const std::size_t length = text.size() + blanks;
+    // Fit rule: a text that does not fit the rest of the row starts on a new one.
+    if (length > Room() && col_ != 1) NewLine();
+    if (length <= Room() && !HasCodeBelow32(text)) {
+      // Nearly every text: glyphs that land on the cursor's row.
+      if (shows_cells_) StoreRow(text, blanks);
+      col_ += static_cast<int>(length);
+    } else {
+      PutCharacters(text);
+      PutBlanks(blanks);
+    }
+    if (line_end) NewLine();
+  }
   // Every character of the text by its rules.
   void PutCharacters(std::string_view text);
   // Characters that all show as glyphs, wrapping at column 80.

@@ -9,7 +9,8 @@ namespace quentix::console {
 RedirectedOutput::RedirectedOutput(std::unique_ptr<ByteSink> sink, std::size_t capacity)
     : sink_(std::move(sink)),
       capacity_(std::max<std::size_t>(capacity, 2)),
-      data_(std::make_unique<char[]>(capacity_)) {}
+      storage_(std::make_unique<char[]>(capacity_)),
+      data_(storage_.get()) {}
 
 RedirectedOutput::~RedirectedOutput() { sink_->WriteOnTheWayOut(Buffered()); }
 
@@ -18,7 +19,7 @@ void RedirectedOutput::Text(std::string_view bytes, std::size_t blanks, bool lin
     TextLargerThanRoom(bytes, blanks, line_end);
     return;
   }
-  char* at = data_.get() + fill_;
+  char* at = data_ + fill_;
   if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());  // an empty view may be null
   at += bytes.size();
   if (blanks != 0) std::memset(at, ' ', blanks);
@@ -28,7 +29,7 @@ void RedirectedOutput::Text(std::string_view bytes, std::size_t blanks, bool lin
     at[1] = '\n';
     at += 2;
   }
-  fill_ = static_cast<std::size_t>(at - data_.get());
+  fill_ = static_cast<std::size_t>(at - data_);
 }
 
 void RedirectedOutput::Flush() {
@@ -49,7 +50,7 @@ void RedirectedOutput::TextLargerThanRoom(std::string_view bytes, std::size_t bl
   if (!bytes.empty()) sink_->Write(bytes);
   while (blanks > 0) {
     const std::size_t part = std::min(blanks, capacity_ - fill_);
-    std::memset(data_.get() + fill_, ' ', part);
+    std::memset(data_ + fill_, ' ', part);
     fill_ += part;
     blanks -= part;
     if (fill_ == capacity_) Flush();

@@ -33,7 +33,7 @@ class RedirectedOutput final : public ConsoleOutput {
   void Bell() override {}
 
   // What waits to go out.
-  std::string_view Buffered() const { return std::string_view(data_.get(), fill_); }
+  std::string_view Buffered() const { return std::string_view(data_, fill_); }
 
  private:
   // Sends what waits, also when the write is cut short by a stop (what was cut is dropped).
@@ -44,7 +44,8 @@ class RedirectedOutput final : public ConsoleOutput {
 
   std::unique_ptr<ByteSink> sink_;
   const std::size_t capacity_;
-  std::unique_ptr<char[]> data_;
+  const std::unique_ptr<char[]> storage_;
+  char* const data_;
   std::size_t fill_ = 0;
 };
 
