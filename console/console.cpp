@@ -66,7 +66,12 @@ void Console::PutNumber(std::int16_t value, bool line_end) {
 
 void Console::PutBytes(std::string_view bytes) { PutCharacters(bytes); }
 
-void Console::Refresh() { output_.Refresh(screen_, cursor()); }
+void Console::PutAnyText(std::string_view text, std::size_t blanks) {
+  if (text.size() + blanks > Room() && col_ != 1) NewLine();
+  PutCharacters(text);
+  PutBlanks(blanks);
+}
+
 
 void Console::WaitForKey() {
   output_.ArmKeyWait();
@@ -165,12 +170,7 @@ void Console::ActOnCode(std::uint8_t code) {
 }
 
 // From row 24 or 25 a line end scrolls rows 1-24 and goes to row 24.
-void Console::NewLine() {
-  col_ = 1;
-  if (row_ < kScrollBottom) {
-    ++row_;
-    return;
-  }
+void Console::NewLineAtTheBottom() {
   row_ = kScrollBottom;
   Scroll();
 }

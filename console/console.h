@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -68,7 +69,10 @@ class Console {
   void PutBytes(std::string_view bytes);
   // The program is between two of its steps: the output may show the screen now, if a frame
   // is due. The progress screen offers one after every call it shows.
-  void Refresh();
+  // An output that is handed texts has no frames to show.
+  void Refresh() {
+    if (shows_cells_) output_.Refresh(screen_, cursor());
+  }
   // Brings the display up to date, then returns at the next key press; the key is not read.
   void WaitForKey();
   // Brings the display up to date now (before a pause, at exit).
@@ -102,18 +106,18 @@ class Console {
   void PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end) {
     if (!shows_cells_) output_.Text(text, blanks, line_end);
     const std::size_t length = text.size() + blanks;
-    // Fit rule: a text that does not fit the rest of the row starts on a new one.
-    if (length > Room() && col_ != 1) NewLine();
     if (length <= Room() && !HasCodeBelow32(text)) {
       // Nearly every text: glyphs that land on the cursor's row.
       if (shows_cells_) StoreRow(text, blanks);
       col_ += static_cast<int>(length);
     } else {
-      PutCharacters(text);
-      PutBlanks(blanks);
+      PutAnyText(text, blanks);
     }
     if (line_end) NewLine();
   }
+  // A text under the fit rule (one that does not fit the rest of the row starts on a new one),
+  // every character by its rules.
+  void PutAnyText(std::string_view text, std::size_t blanks);
   // Every character of the text by its rules.
   void PutCharacters(std::string_view text);
   // Characters that all show as glyphs, wrapping at column 80.
@@ -126,7 +130,17 @@ class Console {
   void ActOnCode(std::uint8_t code);
   // Cells left on the cursor's row.
   std::size_t Room() const { return static_cast<std::size_t>(kCols + 1 - col_); }
-  void NewLine();
+  // To column 1 of the next row; from row 24 or 25 a line end scrolls rows 1-24 and goes to
+  // row 24.
+  void NewLine() {
+    col_ = 1;
+    if (row_ < kScrollBottom) {
+      ++row_;
+    } else {
+      NewLineAtTheBottom();
+    }
+  }
+  void NewLineAtTheBottom();
   void Scroll();
 
   TextScreen& screen_;
@@ -146,7 +160,10 @@ class Console {
 class NumberForm {
  public:
   explicit NumberForm(std::int16_t value);
-  std::string_view text() const { return std::string_view(bytes_, size_); }
+  // Never more than the bytes held.
+  std::string_view text() const {
+    return std::string_view(bytes_, std::min<std::size_t>(size_, sizeof bytes_));
+  }
 
  private:
   char bytes_[7];  // a sign position, at most five digits, one blank

@@ -24,29 +24,30 @@ class RedirectedOutput final : public ConsoleOutput {
   ~RedirectedOutput() override;
 
   bool ShowsCells() const override { return false; }
-  // What has to go out to make room goes before any of the text is stored, so a write that
-  // ends in a stop leaves this text unwritten.
-  void Text(std::string_view bytes, std::size_t blanks, bool line_end) override;
   void Refresh(const TextScreen&, const CursorState&) override {}
   void Present(const TextScreen&, const CursorState&) override { Flush(); }
   void WaitForKey() override { Flush(); }
   void Bell() override {}
 
   // What waits to go out.
-  std::string_view Buffered() const { return std::string_view(data_, fill_); }
+  std::string_view Buffered() const {
+    return std::string_view(data_, static_cast<std::size_t>(PutPosition() - data_));
+  }
 
  private:
   // Sends what waits, also when the write is cut short by a stop (what was cut is dropped).
   void Flush();
-  // A text that does not fit in what is left of the buffer: the buffer goes out first, and a
-  // text larger than all of it goes out on its own.
-  void TextLargerThanRoom(std::string_view bytes, std::size_t blanks, bool line_end);
+  // A text that does not fit in what is left of the buffer: the buffer goes out first, before
+  // any of the text is stored (so a write that ends in a stop leaves this text unwritten), and
+  // a text larger than all of it goes out on its own.
+  void TextOverflow(std::string_view bytes, std::size_t blanks, bool line_end) override;
+  // The buffer holds `fill` bytes; the rest is the put area.
+  void SetFill(std::size_t fill) { SetPutArea(data_ + fill, data_ + capacity_); }
 
   std::unique_ptr<ByteSink> sink_;
   const std::size_t capacity_;
   const std::unique_ptr<char[]> storage_;
   char* const data_;
-  std::size_t fill_ = 0;
 };
 
 }  // namespace quentix::console

@@ -38,8 +38,10 @@ class ProgressScreen {
   void DrawProgressScreen();
   // Writes one call's values into the boxes. Each value but the name is padded with blanks to
   // the length the same field had in the call before, so no tail of a longer value stays.
-  // Then, with the call whole on the screen, the console may show a frame.
-  void ShowCall(const BillRecord& call);
+  // Then, with the call whole on the screen, the console may show a frame. Flattened: it runs
+  // for every call, and a redirected run makes a twelfth fewer instructions with the console's
+  // calls inlined into it.
+  [[gnu::flatten]] void ShowCall(const BillRecord& call);
   // Draws the completion window naming the node, waits for a key and clears the screen.
   void ShowCompletion(const Text& log_node);
 

@@ -21,7 +21,8 @@ class FakePlainOutput : public console::ConsoleOutput {
       : redirected_(std::make_unique<StringSink>(*this), capacity) {}
 
   bool ShowsCells() const override { return false; }
-  void Text(std::string_view bytes, std::size_t blanks, bool line_end) override {
+  // No put area of its own: every text comes here and goes on to the real output.
+  void TextOverflow(std::string_view bytes, std::size_t blanks, bool line_end) override {
     redirected_.Text(bytes, blanks, line_end);
   }
   void Refresh(const console::TextScreen&, const console::CursorState&) override { ++refreshes; }
