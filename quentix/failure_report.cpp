@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/host_reason.h"
 #include "quentix/failure_hints.h"
 #include "quentix/report_text.h"
 
@@ -114,7 +115,7 @@ std::string FailureLine(const Failure& failure, const RunPlace& place) {
   line += std::to_string(failure.code());
   line += ")";
   if (const int error = failure.detail().host_error; error != 0) {
-    line += ": " + std::string(std::strerror(error));
+    line += ": " + files::HostReason(error);
   }
   return line;
 }
