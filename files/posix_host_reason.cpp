@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 
 #include "files/host_reason.h"
@@ -5,5 +6,7 @@
 namespace quentix::files {
 
 std::string HostReason(int host_error) { return std::strerror(host_error); }
+
+bool HostErrorIsMissingEntry(int host_error) { return host_error == ENOENT || host_error == ENOTDIR; }
 
 }  // namespace quentix::files

@@ -26,4 +26,8 @@ std::string HostReason(int host_error) {
   return WideToUtf8(text);
 }
 
+bool HostErrorIsMissingEntry(int host_error) {
+  return host_error == ERROR_FILE_NOT_FOUND || host_error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace quentix::files

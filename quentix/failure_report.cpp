@@ -81,7 +81,7 @@ bool NothingReached(const Failure& failure) {
   const int error = failure.detail().host_error;
   const bool missing_kind =
       failure.kind() == FailureKind::kFileNotFound || failure.kind() == FailureKind::kPathNotFound;
-  return missing_kind && (error == 0 || error == ENOENT || error == ENOTDIR);
+  return missing_kind && (error == 0 || files::HostErrorIsMissingEntry(error));
 }
 
 // Where the file's path led: the host file, or the DOS full path when no host file was
