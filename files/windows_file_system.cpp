@@ -141,7 +141,7 @@ std::unique_ptr<HostFile> WindowsFileSystem::OpenDevice(DeviceName device, FileM
       const DWORD error = GetLastError();
       RaiseFailure(DeviceOpenFailure(error, mode), {static_cast<int>(error), host_path, {}});
     }
-    return MakeWindowsHostFile(duplicate, std::move(host_path));
+    return MakeWindowsHostFile(duplicate, std::move(host_path), pending_stop_signal_);
   }
   const std::wstring path = DevicePath(device);
   // A port or a printer is one program's at a time.
@@ -151,7 +151,7 @@ std::unique_ptr<HostFile> WindowsFileSystem::OpenDevice(DeviceName device, FileM
     const DWORD error = GetLastError();
     RaiseFailure(DeviceOpenFailure(error, mode), HostDetail(error, path));
   }
-  return MakeWindowsHostFile(handle, WideToUtf8(path));
+  return MakeWindowsHostFile(handle, WideToUtf8(path), pending_stop_signal_);
 }
 
 }  // namespace quentix::files

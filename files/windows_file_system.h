@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/file_system.h"
 
@@ -14,14 +16,24 @@ namespace quentix::files {
 // shares reading only, so a second run on the same bill is refused with a sharing violation.
 // Device names open standard input and output, the serial ports \\.\COM1-2 and the printers
 // \\.\LPT1-3. The files it opens are closed before it goes.
+//
+// A read or write of a device (a pipe, the console, a port) may wait for as long as another
+// program takes; the stop handler cancels such a call, and it then ends with a StopRequest
+// when `pending_stop_signal` (0, or the stop's signal number) answers a stop.
 class WindowsFileSystem final : public FileSystem {
  public:
+  explicit WindowsFileSystem(std::function<int()> pending_stop_signal = {})
+      : pending_stop_signal_(std::move(pending_stop_signal)) {}
+
   char CurrentDrive() override;
   std::optional<Text> CurrentDirectory(char drive) override;
   std::optional<FileIdentity> IdentifyFile(const FoldedPath& path) override;
   std::optional<FileIdentity> IdentifyDevice(DeviceName device, FileMode mode) override;
   std::unique_ptr<HostFile> OpenFile(const FoldedPath& path, FileMode mode) override;
   std::unique_ptr<HostFile> OpenDevice(DeviceName device, FileMode mode) override;
+
+ private:
+  std::function<int()> pending_stop_signal_;
 };
 
 }  // namespace quentix::files

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "files/stop_request.h"
 #include "files/windows_error_kinds.h"
 
 namespace quentix::files {
@@ -24,8 +25,11 @@ bool IsDiskFile(HANDLE handle) {
 
 class WindowsHostFile final : public HostFile {
  public:
-  WindowsHostFile(HANDLE handle, std::string host_path)
-      : handle_(handle), host_path_(std::move(host_path)), regular_(IsDiskFile(handle)) {
+  WindowsHostFile(HANDLE handle, std::string host_path, std::function<int()> pending_stop_signal)
+      : handle_(handle),
+        host_path_(std::move(host_path)),
+        pending_stop_signal_(std::move(pending_stop_signal)),
+        regular_(IsDiskFile(handle)) {
     if (regular_) identity_ = IdentityOfHandle(handle_);
   }
   ~WindowsHostFile() override { CloseHandle(handle_); }
@@ -33,9 +37,14 @@ class WindowsHostFile final : public HostFile {
   WindowsHostFile& operator=(const WindowsHostFile&) = delete;
 
   std::size_t Read(char* bytes, std::size_t size) override {
+    StopIfAsked();
     DWORD count = 0;
-    if (ReadFile(handle_, bytes, static_cast<DWORD>(std::min(size, kLargestCall)), &count, nullptr)) return count;
-    const DWORD error = GetLastError();
+    const bool read = ReadFile(handle_, bytes, static_cast<DWORD>(std::min(size, kLargestCall)), &count, nullptr);
+    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+    // A cancelled read fails with ERROR_OPERATION_ABORTED; a console's read that Ctrl-C ends
+    // may instead answer no bytes. Either way the stop ends it, not the data.
+    StopIfAsked();
+    if (read) return count;
     // The writing end of a pipe closed: its data has ended.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
     RaiseFailure(FailureKind::kPathFileAccessError, HostDetail(error, host_path_));
@@ -44,10 +53,12 @@ class WindowsHostFile final : public HostFile {
   void Write(const char* bytes, std::size_t size, std::size_t& stored) override {
     stored = 0;
     while (stored < size) {
+      StopIfAsked();
       DWORD count = 0;
       if (!WriteFile(handle_, bytes + stored, static_cast<DWORD>(std::min(size - stored, kLargestCall)), &count,
                      nullptr)) {
         const DWORD error = GetLastError();
+        StopIfAsked();  // a pipe that took nothing for long, its write cancelled by the stop
         RaiseFailure(WriteFailure(error), HostDetail(error, host_path_));
       }
       // A write that stores nothing and says nothing: no room is left.
@@ -78,15 +89,23 @@ class WindowsHostFile final : public HostFile {
   std::string HostPath() const override { return host_path_; }
 
  private:
+  // A disk file never keeps a call waiting, so only the others end on a stop, as on POSIX.
+  void StopIfAsked() const {
+    if (regular_ || !pending_stop_signal_) return;
+    if (const int signal = pending_stop_signal_(); signal != 0) throw StopRequest{signal};
+  }
+
   HANDLE handle_;
   std::string host_path_;
+  std::function<int()> pending_stop_signal_;
   bool regular_;
   std::optional<FileIdentity> identity_;
 };
 
 }  // namespace
 
-std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_path) {
+std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_path,
+                                              std::function<int()> pending_stop_signal) {
   // Owns the handle until the file object does, so a failed allocation closes it too.
   struct Owner {
     HANDLE handle;
@@ -94,7 +113,7 @@ std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_pa
       if (handle != nullptr) CloseHandle(handle);
     }
   } owner{handle};
-  auto file = std::make_unique<WindowsHostFile>(handle, std::move(host_path));
+  auto file = std::make_unique<WindowsHostFile>(handle, std::move(host_path), std::move(pending_stop_signal));
   owner.handle = nullptr;
   return file;
 }

@@ -6,6 +6,7 @@
 
 #include "files/path_folding.h"
 #include "quentix/full_path_length.h"
+#include "quentix/line_end_remedies.h"
 #include "quentix/report_text.h"
 
 namespace quentix {
@@ -65,17 +66,8 @@ Hint ConfigurationLinesEndInLineFeeds(const HintCase& c) {
   if (c.kind() != FailureKind::kInputPastEndOfFile && c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.configuration.line_feeds_in_lines == 0) return {};
   const std::string file = FileWord(c.place.configuration);
-  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a chain of temporaries.
-  std::string hint =
-      "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
-      "printf '%s\\r\\n' ";
-  hint += PrintfValues(c.place);
-  hint += " > ";
-  hint += file;
-  hint += " (or unix2dos ";
-  hint += file;
-  hint += ")";
-  return hint;
+  return "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: " +
+         ConfigurationLineEndRemedy(PrintfValues(c.place), file);
 }
 
 // A log whose CR LF became LF is one long line, over the limit once it passes 32,766 bytes.
@@ -83,8 +75,7 @@ Hint CallerLogLinesEndInLineFeeds(const HintCase& c) {
   if (c.place.stage != RunStage::kReadingCallerLog || c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.caller_log.line_feeds_in_lines == 0) return {};
   const std::string file = FileWord(c.place.caller_log);
-  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; convert it, e.g. "
-         "unix2dos " + file + " or sed -i 's/$/\\r/' " + file;
+  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; " + CallerLogLineEndRemedy(file);
 }
 
 Hint BillLockedByAnotherProcess(const HintCase& c) {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "console/windows_stop_events.h"
 #include "window/frame_sleep.h"
 
 namespace quentix::window {
@@ -19,12 +20,22 @@ void SleepFor(std::chrono::nanoseconds duration) {
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   if (timer == nullptr) {
-    Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(duration).count()));
+    const auto milliseconds = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(duration).count());
+    if (console::StopEvent() != nullptr) {
+      WaitForSingleObject(console::StopEvent(), milliseconds);
+    } else {
+      Sleep(milliseconds);
+    }
     return;
   }
   LARGE_INTEGER due{};
   due.QuadPart = -static_cast<LONGLONG>((duration.count() + 99) / 100);
-  if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) WaitForSingleObject(timer, INFINITE);
+  if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+    // A stop ends the sleep at once: the run then ends between two scan steps.
+    const HANDLE stop = console::StopEvent();
+    const HANDLE waits[] = {timer, stop};
+    WaitForMultipleObjects(stop != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+  }
   CloseHandle(timer);
 }
 
