@@ -24,9 +24,10 @@ struct HintCase {
   char CurrentDrive() const { return file_system != nullptr ? file_system->CurrentDrive() : 'C'; }
   // What the folding made of the path of the file being opened.
   files::FoldingAccount Folding() const {
-    return files::AccountOfFolding(FileOfStage(place)->typed, CurrentDrive(), [this](char drive) -> std::optional<Text> {
+    const auto directory = [this](char drive) -> std::optional<Text> {
       return file_system != nullptr ? file_system->CurrentDirectory(drive) : std::nullopt;
-    });
+    };
+    return files::AccountOfFolding(FileOfStage(place)->typed, CurrentDrive(), directory);
   }
 };
 
@@ -128,10 +129,9 @@ Hint DriveOtherThanTheCurrent(const HintCase& c) {
          ", or with C: instead";
 }
 
-// Names longer than DOS allows are folded to eight and three bytes, which is why the full path
-// on the failure's line looks as it does: the name that was looked for is not the one typed
-// (File not found, Path not found), or the name's own "." came after the one its ninth byte
-// began and was a second one (Bad file name).
+// A name longer than DOS allows is folded to eight and three bytes: the name looked for is not
+// the one typed (File not found, Path not found), or its own "." came after the one its ninth
+// byte put in (Bad file name). Shown both ways, the DOS path on the failure's line explains itself.
 Hint NamesLongerThanDosAllows(const HintCase& c) {
   if (!c.Opening()) return {};
   const files::FoldingAccount folding = c.Folding();
