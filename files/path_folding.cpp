@@ -215,9 +215,12 @@ void PutStart(Folder& folder, const PathStart& start, const std::optional<Text>&
   const char drive_text[] = {start.drive, ':'};
   folder.PutUnfolded(std::string_view(drive_text, 2));
   if (!start.relative) return;
-  Text prefix = "\\" + directory.value_or(Text());
-  if (prefix.back() != '\\') prefix.push_back('\\');
-  folder.PutUnfolded(prefix);
+  // Piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a sum of a literal and a temporary.
+  folder.PutUnfolded("\\");
+  if (directory && !directory->empty()) {
+    folder.PutUnfolded(*directory);
+    if (directory->back() != '\\') folder.PutUnfolded("\\");
+  }
 }
 
 }  // namespace
