@@ -150,7 +150,10 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
   std::string hint;
   for (const files::ShortenedName& name : names) {
     if (!hint.empty()) hint += " and ";
-    hint += "\"" + Printable(name.typed) + "\" became " + Printable(name.folded);
+    hint += '"';
+    hint += Printable(name.typed);
+    hint += "\" became ";
+    hint += Printable(name.folded);
   }
   hint += why;
   hint += ": DOS names hold at most 8 characters and a 3-character extension; ";
