@@ -8,6 +8,7 @@
 #include "console/text_screen.h"
 #include "files/channel_table.h"
 #include "files/posix_file_system.h"
+#include "quentix/command_options.h"
 #include "quentix/console_screens.h"
 #include "quentix/posix_write_signals.h"
 #include "quentix/run_sequence.h"
@@ -17,6 +18,10 @@
 #include "window/paced_display_clock.h"
 
 int main(int argc, char** argv) {
+  // --help, -h and --version print their text and end before anything touches the terminal.
+  if (const std::optional<quentix::PrintedAnswer> answer = quentix::AnswerWithoutRun(argc, argv)) {
+    return quentix::PrintAnswer(*answer);
+  }
   quentix::IgnoreWriteSignals();
   // Declared first, so its lines reach standard error after the terminal is handed back.
   quentix::StandardErrorReport report;
