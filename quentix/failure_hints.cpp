@@ -7,6 +7,7 @@
 #include "files/path_folding.h"
 #include "files/upper_case.h"
 #include "quentix/line_end_remedies.h"
+#include "quentix/missing_drive_remedy.h"
 #include "quentix/report_text.h"
 
 namespace quentix {
@@ -115,9 +116,10 @@ Hint DriveOtherThanTheCurrent(const HintCase& c) {
   if (!c.Opening()) return {};
   const Text& typed = FileOfStage(c.place)->typed;
   if (typed.size() < 2 || typed[1] != ':' || files::Upper(typed[0]) == c.CurrentDrive()) return {};
-  const std::string drive = Printable(typed.substr(0, 2));
-  return "the only drive here is C:, the root directory /; write the path without " + drive +
-         ", or with C: instead";
+  // Only for a drive the host does not have: a path on another drive that is there fails for
+  // reasons of its own.
+  if (c.file_system != nullptr && c.file_system->CurrentDirectory(files::Upper(typed[0]))) return {};
+  return MissingDriveRemedy(Printable(typed.substr(0, 2)));
 }
 
 // A name longer than DOS allows is folded to eight and three bytes: the name looked for is not
