@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console/plain_text_buffer.h"
+#include "console/byte_sink.h"
+#include "console/redirected_output.h"
 
 namespace quentix::console {
 namespace {
-
-constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 
 void WriteToStandardOutput(std::string_view bytes) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -23,26 +22,11 @@ void WriteToStandardOutput(std::string_view bytes) {
   }
 }
 
-class StandardOutputText final : public PlainTextBuffer {
+// Standard output with WriteFile, all of it, on every way.
+class StandardOutputSink final : public ByteSink {
  public:
-  StandardOutputText() : PlainTextBuffer(kPlainBufferBytes) {}
-
- private:
-  void Drain(std::string_view bytes) override { WriteToStandardOutput(bytes); }
-};
-
-class RedirectedOutput final : public ConsoleOutput {
- public:
-  ~RedirectedOutput() override { WriteToStandardOutput(text_.Buffered()); }
-
-  void Refresh(const TextScreen&, const CursorState&) override {}
-  void Present(const TextScreen&, const CursorState&) override { text_.Flush(); }
-  void WaitForKey() override { text_.Flush(); }
-  void Bell() override {}
-  PlainTextBuffer* PlainText() override { return &text_; }
-
- private:
-  StandardOutputText text_;
+  void Write(std::string_view bytes) override { WriteToStandardOutput(bytes); }
+  void WriteOnTheWayOut(std::string_view bytes) override { WriteToStandardOutput(bytes); }
 };
 
 }  // namespace
@@ -52,6 +36,8 @@ bool StandardOutputIsConsole() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
-std::unique_ptr<ConsoleOutput> MakeWindowsRedirectedOutput() { return std::make_unique<RedirectedOutput>(); }
+std::unique_ptr<ConsoleOutput> MakeWindowsRedirectedOutput() {
+  return std::make_unique<RedirectedOutput>(std::make_unique<StandardOutputSink>());
+}
 
 }  // namespace quentix::console
