@@ -175,16 +175,16 @@ void WindowsConsoleOutput::CursorBelowPicture() {
 
 void WindowsConsoleOutput::HandBack() {
   if (handed_back_) return;
+  handed_back_ = true;
   WindowsConsoleOutput* self = this;
   if (crash_hand_back.compare_exchange_strong(self, nullptr)) SetUnhandledExceptionFilter(previous_filter_);
+  // The console presented its last picture before it went (and the screen may be gone now):
+  // what was shown last is what is handed back.
   const bool stopped = PendingStopEvent() != 0;
-  if (last_screen_ != nullptr) Present(*last_screen_, last_cursor_);
-  handed_back_ = true;
   FollowWindow();
-  const bool cleared_screen =
-      cleared_ && last_screen_ != nullptr &&
-      std::all_of(last_screen_->cells().begin(), last_screen_->cells().end(),
-                  [this](const Cell& cell) { return cell == Cell{32, cleared_attr_}; });
+  const bool cleared_screen = cleared_ && painted_ && std::all_of(shown_.begin(), shown_.end(), [this](const Cell& cell) {
+                                return cell == Cell{32, cleared_attr_};
+                              });
   // A normal end leaves a cleared screen: handed back in the console's own colours.
   if (!stopped && cleared_screen) FillWindow(state_.attribute());
   state_.Restore();

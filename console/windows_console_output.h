@@ -39,7 +39,8 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   void Bell() override;
   void ScreenCleared(Attribute attr) override;
 
-  // Hands the console back now; nothing is shown after it.
+  // Hands the console back now, as the last picture presented left it; nothing is shown after
+  // it. The screen presented need not be there any more.
   void HandBack();
 
  private:
