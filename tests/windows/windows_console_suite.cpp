@@ -335,5 +335,146 @@ TEST_F(KeyWaitTest, ShiftAloneOrEscapeEndItAKeyComingUpOrAResizeDoesNot) {
   }
 }
 
+// quentix.exe itself in this console, started as a child that shares it.
+class QuentixInConsoleTest : public WindowsConsoleTest {
+ protected:
+  void SetUp() override {
+    WindowsConsoleTest::SetUp();
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    directory_ = std::wstring(temp) + L"quentix-console-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(directory_.c_str(), nullptr);
+    CreateDirectoryW((directory_ + L"\\examples").c_str(), nullptr);
+    for (const wchar_t* name : {L"CALLER1", L"NODE1.CNF", L"PIPED.CNF"}) {
+      ASSERT_TRUE(CopyFileW((HostPath(QUENTIX_SOURCE_DIR) + L"\\examples\\" + name).c_str(),
+                            (directory_ + L"\\examples\\" + name).c_str(), FALSE));
+    }
+  }
+  void TearDown() override {
+    if (process_ != nullptr) {
+      TerminateProcess(process_, 1);
+      CloseHandle(process_);
+    }
+    for (const wchar_t* name : {L"CALLER1", L"NODE1.CNF", L"PIPED.CNF", L"bill.dat"}) {
+      DeleteFileW((directory_ + L"\\examples\\" + name).c_str());
+    }
+    RemoveDirectoryW((directory_ + L"\\examples").c_str());
+    RemoveDirectoryW(directory_.c_str());
+    WindowsConsoleTest::TearDown();
+  }
+
+  // A path of the build host (under wine, the Unix file system is drive Z:).
+  static std::wstring HostPath(const char* path) {
+    std::wstring wide = path[0] == '/' ? L"Z:" : L"";
+    for (const char* c = path; *c != '\0'; ++c) wide += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+    return wide;
+  }
+
+  void Start(const std::wstring& arguments, HANDLE standard_input = nullptr) {
+    std::wstring command = L"\"" + HostPath(QUENTIX_BINARY) + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (standard_input != nullptr) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdInput = standard_input;
+      startup.hStdOutput = Out();
+      startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, standard_input != nullptr, 0, nullptr,
+                               directory_.c_str(), &startup, &started));
+    CloseHandle(started.hThread);
+    process_ = started.hProcess;
+  }
+
+  // The text of a row of the picture, as far as it is plain ASCII.
+  static std::string Row(const std::array<CHAR_INFO, console::kCellCount>& cells, int row) {
+    std::string text;
+    for (int col = 0; col < kCols; ++col) {
+      const WCHAR c = cells[static_cast<std::size_t>((row - 1) * kCols + col)].Char.UnicodeChar;
+      text += c < 128 ? static_cast<char>(c) : '?';
+    }
+    return text;
+  }
+
+  // Waits until the picture's row holds the text; false after 30 s.
+  bool WaitForRow(int row, const std::string& text) {
+    for (int tries = 0; tries < 600; ++tries) {
+      if (Row(ReadBack(), row).find(text) != std::string::npos) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+  DWORD ExitCode() {
+    EXPECT_EQ(WaitForSingleObject(process_, 30000), WAIT_OBJECT_0) << "quentix.exe did not end";
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+  std::string Bill() {
+    std::string bytes;
+    const HANDLE file = CreateFileW((directory_ + L"\\examples\\bill.dat").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char block[4096];
+    DWORD count = 0;
+    while (ReadFile(file, block, sizeof block, &count, nullptr) && count > 0) bytes.append(block, count);
+    CloseHandle(file);
+    return bytes;
+  }
+
+  std::wstring directory_;
+  HANDLE process_ = nullptr;
+};
+
+TEST_F(QuentixInConsoleTest, TheCompletionWindowAppearsAndAKeyEndsTheRunWithStatus0) {
+  Start(L"examples\\NODE1.CNF");
+  ASSERT_TRUE(WaitForRow(15, "Operation completed for node # 1")) << Row(ReadBack(), 15);
+  const auto cells = ReadBack();
+  EXPECT_EQ(cells[14 * kCols + 27].Attributes, 0x4F) << "white on red";
+  EXPECT_EQ(Row(cells, 4).substr(12, 56), "Extraction Utility for PCBoard Version 14.5a Callers Log");
+  Type({Key('X', L'x', true), Key('X', L'x', false)});
+  EXPECT_EQ(ExitCode(), 0U);
+  const ConsoleSnapshot after = ConsoleSnapshot::Take();
+  ExpectSameState(before_, after);
+  int not_blank = 0;
+  for (const CHAR_INFO& cell : ReadBack()) not_blank += cell.Char.UnicodeChar != L' ' || cell.Attributes != 0x1E;
+  EXPECT_EQ(not_blank, 0) << "the cleared screen in the console's own colours";
+}
+
+BOOL WINAPI IgnoreStop(DWORD) { return TRUE; }
+
+TEST_F(QuentixInConsoleTest, CtrlCWhileTheLogPipeIsQuietEndsWithControlCExitAndWholeRecords) {
+  // The log on a pipe that gets the example's lines and then stays open with nothing more.
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_TRUE(CreatePipe(&reading, &writing, &inherited, 1 << 16));
+  SetHandleInformation(writing, HANDLE_FLAG_INHERIT, 0);
+  const std::string log = "11-02-93 (17:02) (1) MARTHA QUILLEN (14400E) (G) BEAVER FALLS,\r\n"
+                          "      Minutes Used: 31\r\n"
+                          "11-02-93 (17:33) (1) MARTHA QUILLEN Off Normally\r\n";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writing, log.data(), static_cast<DWORD>(log.size()), &written, nullptr));
+  Start(L"examples\\PIPED.CNF", reading);
+  CloseHandle(reading);
+  ASSERT_TRUE(WaitForRow(7, "MARTHA QUILLEN")) << Row(ReadBack(), 7);
+  // The console's Ctrl-C reaches every process on it: this one lets it pass.
+  SetConsoleCtrlHandler(IgnoreStop, TRUE);
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  EXPECT_EQ(ExitCode(), 0xC000013AU);
+  SetConsoleCtrlHandler(IgnoreStop, FALSE);
+  CloseHandle(writing);
+  EXPECT_EQ(Bill(), "\"11-02-93\",\"17:02\",\"555-0100\",\"MARTHA QUILLEN\",31,\"11-02-93\",\"17:33\"\r\n");
+  const ConsoleSnapshot after = ConsoleSnapshot::Take();
+  ExpectSameState(before_, after);
+  const SMALL_RECT window = Window();
+  // The picture stays, the cursor on the line below it (the buffer scrolls when it has no more).
+  EXPECT_EQ(after.cursor_position.X, window.Left);
+  EXPECT_GE(after.cursor_position.Y, window.Top + std::min(kRows, window.Bottom - window.Top + 1) - 1);
+}
+
 }  // namespace
 }  // namespace quentix
