@@ -246,7 +246,7 @@ TEST_F(WindowsConsoleTest, EveryFrameOfTheProgressScreenAndTheCompletionShowsThe
   EXPECT_EQ(not_blank, 0);
 }
 
-TEST_F(WindowsConsoleTest, TheFailureScreenKeepsItsColoursAndTheCursorBelowIt) {
+TEST_F(WindowsConsoleTest, TheFailureScreenKeepsItsColoursAndTheCursorOnRow20) {
   auto output = MakeOutput();
   TextScreen screen;
   {
@@ -442,6 +442,22 @@ TEST_F(QuentixInConsoleTest, TheCompletionWindowAppearsAndAKeyEndsTheRunWithStat
   int not_blank = 0;
   for (const CHAR_INFO& cell : ReadBack()) not_blank += cell.Char.UnicodeChar != L' ' || cell.Attributes != 0x1E;
   EXPECT_EQ(not_blank, 0) << "the cleared screen in the console's own colours";
+}
+
+TEST_F(QuentixInConsoleTest, APipedLogsRunWaitsForTheKeyOnTheConsole) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_TRUE(CreatePipe(&reading, &writing, &inherited, 1 << 16));
+  SetHandleInformation(writing, HANDLE_FLAG_INHERIT, 0);
+  CloseHandle(writing);  // an empty log
+  Start(L"examples\\PIPED.CNF", reading);
+  CloseHandle(reading);
+  ASSERT_TRUE(WaitForRow(15, "Operation completed for node #")) << Row(ReadBack(), 15);
+  Sleep(300);
+  EXPECT_EQ(WaitForSingleObject(process_, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "ended without a key";
+  Type({Key(VK_SHIFT, 0, true)});
+  EXPECT_EQ(ExitCode(), 0U);
 }
 
 BOOL WINAPI IgnoreStop(DWORD) { return TRUE; }
