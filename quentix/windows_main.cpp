@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/console_devices.h"
 #include "console/text_screen.h"
+#include "console/windows_console_output.h"
 #include "console/windows_redirected_output.h"
 #include "console/windows_stop_events.h"
 #include "files/channel_table.h"
@@ -18,6 +19,7 @@
 #include "quentix/run_sequence.h"
 #include "quentix/standard_error_report.h"
 #include "window/direct_video.h"
+#include "window/frame_sleep.h"
 #include "window/paced_display_clock.h"
 
 namespace {
@@ -44,30 +46,39 @@ std::vector<std::string> Cp437Arguments() {
 
 }  // namespace
 
-// The Windows program, for the batch job: the texts go to standard output in their plain form
-// (the screen in a Windows console comes with the console host of its own).
+// The Windows program: the screen in a console (standard output is one), else the texts to
+// standard output in their plain form.
 int main() {
   quentix::console::InstallStopHandler();
-  // Declared first, so its lines reach standard error after the output's last texts.
+  // Declared first, so its lines reach standard error after the console is handed back.
   quentix::StandardErrorReport report;
-  const auto output = quentix::console::MakeWindowsRedirectedOutput();
-  constexpr bool kShowsScreen = false;
-  quentix::console::TextScreen screen;
-  quentix::console::Console console(screen, *output);
-  // Windows grow at the hardware's pace only where someone sees them.
-  quentix::window::PacedDisplayClock clock(console, [](std::chrono::nanoseconds) {});
-  quentix::window::DirectVideo video(screen, clock);
-  quentix::ConsoleScreens screens(console, video);
-  // A read or write of a pipe or a device that a stop cancels ends the run.
-  quentix::files::WindowsFileSystem host_files(quentix::console::PendingStopEvent);
-  quentix::console::ConsoleDevices file_system(host_files, console, kShowsScreen);
-  quentix::files::ChannelTable channels(file_system);
-  const std::vector<std::string> argument_bytes = Cp437Arguments();
-  std::vector<const char*> arguments;
-  for (const std::string& argument : argument_bytes) arguments.push_back(argument.c_str());
-  const int status = report.Keep(quentix::RunSequence(arguments, file_system, channels, screens,
-                                                      quentix::console::PendingStopEvent));
-  // The files are closed: a stop handler waiting for that may now return.
+  int status = 0;
+  {
+    const bool shows_screen = quentix::console::StandardOutputIsConsole();
+    // The console is handed back last in this scope, after the console has presented its
+    // final picture and the files are closed.
+    const auto output = shows_screen ? quentix::console::MakeWindowsConsoleOutput()
+                                     : quentix::console::MakeWindowsRedirectedOutput();
+    quentix::console::TextScreen screen;
+    quentix::console::Console console(screen, *output);
+    // Windows grow at the hardware's pace only where someone sees them.
+    quentix::window::PacedDisplayClock clock(
+        console, shows_screen ? quentix::window::PacedDisplayClock::Sleeper(quentix::window::SleepFor)
+                              : [](std::chrono::nanoseconds) {});
+    quentix::window::DirectVideo video(screen, clock);
+    quentix::ConsoleScreens screens(console, video);
+    // A read or write of a pipe or a device that a stop cancels ends the run.
+    quentix::files::WindowsFileSystem host_files(quentix::console::PendingStopEvent);
+    quentix::console::ConsoleDevices file_system(host_files, console, shows_screen);
+    quentix::files::ChannelTable channels(file_system);
+    const std::vector<std::string> argument_bytes = Cp437Arguments();
+    std::vector<const char*> arguments;
+    for (const std::string& argument : argument_bytes) arguments.push_back(argument.c_str());
+    status = report.Keep(quentix::RunSequence(arguments, file_system, channels, screens,
+                                              quentix::console::PendingStopEvent));
+  }
+  // The files are closed and the console handed back: a stop handler waiting for that may
+  // now return (after a close event the process ends when it does).
   quentix::console::MarkFilesClosed();
   // A stop ends the process as Ctrl-C ends a Windows program.
   return quentix::console::PendingStopEvent() != 0 && status >= quentix::kStopSignalStatusBase
