@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/buffer_sizes.h"
 #include "files/failure.h"
 #include "files/file_system.h"
 #include "files/input_channel.h"
