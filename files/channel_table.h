@@ -69,7 +69,8 @@ class ChannelTable {
 
   void OpenChannel(const Text& path, int channel, FileMode mode);
   ChannelRecord& OpenRecord(int channel);
-  // Releases the channel's record, closing its file.
+  // Takes the channel's record out of the table, which frees the channel; its file is closed
+  // when the record goes.
   std::unique_ptr<ChannelRecord> Release(int channel);
   // The reading side of an open input channel, else null.
   InputChannel* InputOf(int channel) const {
