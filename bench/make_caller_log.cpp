@@ -1,10 +1,12 @@
 // Writes a caller log of about the given size for the bench, in the board software's layout:
 // 62-character records padded with blanks and ended by CR LF, a line of asterisks between calls.
 //
-//   make_caller_log <path> <megabytes> [normal|long-lines|lf-only]
+//   make_caller_log <path> <megabytes> [normal|long-lines|lf-only|zero-runs|zeros]
 //
 // long-lines gives every call one activity line of 30,000 bytes; lf-only ends every line with a
-// line feed alone, so the whole file reads as one line.
+// line feed alone, so the whole file reads as one line; zero-runs begins the line of asterisks
+// before every tenth call with 4,096 bytes 0, which the reading drops, so the calls are those of
+// a normal log; zeros is nothing but bytes 0, as a crash can leave a log behind.
 
 #include <array>
 #include <cstdint>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr std::size_t kRecordWidth = 62;
 constexpr std::size_t kLongLineBytes = 30000;
+constexpr std::size_t kZeroRunBytes = 4096;
+constexpr std::uint64_t kCallsPerZeroRun = 10;
 
 constexpr std::array<std::string_view, 16> kNames = {
     "MARTHA QUILLEN",       "OTIS PELLINGHAM",    "RENATA DUBOWSKI",
@@ -66,6 +70,11 @@ class LogWriter {
     line_.resize(kRecordWidth, ' ');
     Raw(line_);
   }
+  // Bytes with no line end of their own: they begin the next line.
+  void Bytes(std::string_view bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out_);
+    written_ += bytes.size();
+  }
   void Raw(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fwrite(lf_only_ ? "\n" : "\r\n", 1, lf_only_ ? 1 : 2, out_);
@@ -102,7 +111,8 @@ struct Clock {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <path> <megabytes> [normal|long-lines|lf-only]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <path> <megabytes> [normal|long-lines|lf-only|zero-runs|zeros]\n",
+                 argv[0]);
     return 2;
   }
   const std::uint64_t target = std::strtoull(argv[2], nullptr, 10) * 1000000u;
@@ -116,6 +126,11 @@ int main(int argc, char** argv) {
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
   LogWriter log(out, kind == "lf-only");
+  if (kind == "zeros") {
+    const std::string zeros(1 << 20, '\0');
+    while (log.written() < target) log.Bytes(std::string_view(zeros).substr(0, target - log.written()));
+  }
+  const std::string zero_run(kind == "zero-runs" ? kZeroRunBytes : 0, '\0');
   Random random;
   Clock clock;
   std::string long_line;
@@ -128,6 +143,7 @@ int main(int argc, char** argv) {
   char text[128];
   std::uint64_t calls = 0;
   while (log.written() < target) {
+    if (!zero_run.empty() && calls % kCallsPerZeroRun == kCallsPerZeroRun - 1) log.Bytes(zero_run);
     if (calls++ > 0) log.Record(std::string(kRecordWidth, '*'));
     std::string name(random.Pick(kNames));
     std::string on_date = clock.Date();

@@ -6,10 +6,26 @@
 
 #include "files/device_name.h"
 #include "files/failure.h"
+#include "files/input_channel.h"
+#include "files/output_channel.h"
 #include "files/path_folding.h"
 #include "files/stop_request.h"
 
 namespace quentix::files {
+
+struct ChannelTable::ChannelRecord {
+  FileMode mode = FileMode::kInput;
+  // The folded full path of a disk file, or the device's name.
+  Text full_path;
+  // A disk file rather than a character device: a Ctrl-Z byte ends its data.
+  bool disk = true;
+  std::optional<FileIdentity> identity;
+  std::unique_ptr<HostFile> handle;
+  // The side of the channel's mode. Declared after the handle they use, so they go first.
+  std::optional<InputChannel> input;
+  std::optional<OutputChannel> output;
+};
+
 namespace {
 
 bool ValidChannel(int channel) { return channel >= kFirstChannel && channel <= kLastChannel; }
@@ -75,6 +91,7 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
       record->output.emplace(*record->handle, !device && record->handle->IsRegularFile());
     }
     record->full_path = folded.full;
+    if (record->input) inputs_[Slot(channel)] = &*record->input;
     records_[Slot(channel)] = std::move(record);
   } catch (const Failure& failure) {
     throw failure.WithDetail({0, {}, folded.full});
@@ -94,7 +111,7 @@ void ChannelTable::PutBytes(int channel, std::string_view bytes) {
     record.output->Put(bytes);
   } catch (...) {
     // A failed write-out closes its channel at once, before the failure is raised.
-    records_[Slot(channel)].reset();
+    Release(channel);
     throw;
   }
 }
@@ -107,10 +124,10 @@ void ChannelTable::MarkRecordEnd(int channel) {
 
 void ChannelTable::CloseAll() {
   std::optional<Failure> first_failure;
-  for (std::unique_ptr<ChannelRecord>& slot : records_) {
-    if (!slot) continue;
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    if (!records_[Slot(channel)]) continue;
     // The record is released, and its file closed, whatever happens to its last block.
-    const std::unique_ptr<ChannelRecord> record = std::move(slot);
+    const std::unique_ptr<ChannelRecord> record = Release(channel);
     if (!record->output) continue;
     try {
       record->output->Finish();
@@ -127,8 +144,8 @@ void ChannelTable::CloseAll() {
 bool ChannelTable::IsOpen(int channel) const { return ValidChannel(channel) && records_[Slot(channel)] != nullptr; }
 
 std::uint64_t ChannelTable::LineFeedsInLines(int channel) const {
-  const ChannelRecord* record = InputRecord(channel);
-  return record == nullptr ? 0 : record->input->line_feeds_in_lines();
+  const InputChannel* input = InputOf(channel);
+  return input == nullptr ? 0 : input->line_feeds_in_lines();
 }
 
 std::string ChannelTable::HostPathOf(int channel) const {
@@ -136,7 +153,12 @@ std::string ChannelTable::HostPathOf(int channel) const {
   return records_[Slot(channel)]->handle->HostPath();
 }
 
-ChannelRecord& ChannelTable::OpenRecord(int channel) {
+std::unique_ptr<ChannelTable::ChannelRecord> ChannelTable::Release(int channel) {
+  inputs_[Slot(channel)] = nullptr;
+  return std::move(records_[Slot(channel)]);
+}
+
+ChannelTable::ChannelRecord& ChannelTable::OpenRecord(int channel) {
   if (!ValidChannel(channel) || !records_[Slot(channel)]) RaiseFailure(FailureKind::kBadFileNameOrNumber);
   return *records_[Slot(channel)];
 }

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/channel_record.h"
+#include "files/buffer_sizes.h"
+#include "files/failure.h"
 #include "files/file_system.h"
 #include "files/input_channel.h"
 #include "files/line_view.h"
@@ -63,38 +64,42 @@ class ChannelTable {
   std::string HostPathOf(int channel) const;
 
  private:
+  // What the layer holds for one open channel.
+  struct ChannelRecord;
+
   void OpenChannel(const Text& path, int channel, FileMode mode);
   ChannelRecord& OpenRecord(int channel);
-  ChannelRecord* InputRecord(int channel) const;
+  // Takes the channel's record out of the table, which frees the channel; its file is closed
+  // when the record goes.
+  std::unique_ptr<ChannelRecord> Release(int channel);
+  // The reading side of an open input channel, else null.
+  InputChannel* InputOf(int channel) const {
+    return channel < kFirstChannel || channel > kLastChannel ? nullptr : inputs_[static_cast<std::size_t>(channel)];
+  }
   [[noreturn]] void RaiseNotInput(int channel, FailureKind kind);
 
   FileSystem& file_system_;
   std::array<std::unique_ptr<ChannelRecord>, kLastChannel + 1> records_;
+  // The reading side of each open input channel, held in its record: the run loop and the
+  // scanner ask for it on every line, and reach it here without a call.
+  std::array<InputChannel*, kLastChannel + 1> inputs_{};
 };
 
-// The run loop and the scanner ask these for every line: inline, and without a call while bytes
-// are left.
-inline ChannelRecord* ChannelTable::InputRecord(int channel) const {
-  if (channel < kFirstChannel || channel > kLastChannel) return nullptr;
-  ChannelRecord* record = records_[static_cast<std::size_t>(channel)].get();
-  return record != nullptr && record->input ? record : nullptr;
+inline LineView ChannelTable::ReadLine(int channel) {
+  InputChannel* input = InputOf(channel);
+  if (input == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
+  return LineView(input->NextLine());
 }
 
 inline bool ChannelTable::AtEndOfFile(int channel) {
-  ChannelRecord* record = InputRecord(channel);
-  if (record == nullptr) RaiseNotInput(channel, FailureKind::kBadFileMode);
-  return !record->input->HasByte();
-}
-
-inline LineView ChannelTable::ReadLine(int channel) {
-  ChannelRecord* record = InputRecord(channel);
-  if (record == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
-  return LineView(record->input->NextLine());
+  InputChannel* input = InputOf(channel);
+  if (input == nullptr) RaiseNotInput(channel, FailureKind::kBadFileMode);
+  return !input->HasByte();
 }
 
 inline std::uint64_t ChannelTable::BlocksRead(int channel) const {
-  const ChannelRecord* record = InputRecord(channel);
-  return record == nullptr ? 0 : record->input->blocks_read();
+  const InputChannel* input = InputOf(channel);
+  return input == nullptr ? 0 : input->blocks_read();
 }
 
 }  // namespace quentix::files

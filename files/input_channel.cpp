@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "files/buffer_sizes.h"
 #include "files/end_of_file_mark.h"
 #include "files/failure.h"
 #include "files/line_end_scan.h"
@@ -49,9 +50,28 @@ bool InputChannel::FetchBlock() {
   return true;
 }
 
-std::string_view InputChannel::LineTheLongWay() {
+std::string_view InputChannel::NextLine() {
   if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
+  const char* const buffer = buffer_.get();
+  const std::size_t start = position_;
+  const std::size_t stop = NextLineByte(buffer, start);
+  // The common case: the line ends in a carriage return with the byte after it in the buffer,
+  // so taking the line end reads no block and the line is shown where it stands.
+  if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
+    CheckLineLength(stop - start);
+    position_ = stop + 1;
+    EndLineAtCarriageReturn();
+    return {buffer + start, stop - start};
+  }
   return GatheredLine();
+}
+
+void InputChannel::CheckLineLength(std::size_t size) const {
+  if (size > kMaxLineLength) Raise(FailureKind::kIllegalFunctionCall);
+}
+
+void InputChannel::EndLineAtCarriageReturn() {
+  if (looks_past_carriage_return_ && HasByte() && buffer_[position_] == kLineFeed) ++position_;
 }
 
 std::string_view InputChannel::GatheredLine() {
@@ -65,7 +85,7 @@ std::string_view InputChannel::GatheredLine() {
 }
 
 void InputChannel::Append(const char* bytes, std::size_t count) {
-  if (gathered_.size() + count > kMaxLineLength) Raise(FailureKind::kIllegalFunctionCall);
+  CheckLineLength(gathered_.size() + count);
   gathered_.append(bytes, count);
 }
 
@@ -94,15 +114,18 @@ void InputChannel::GatherLine() {
     }
     const char byte = buffer_[position_++];
     if (byte == kCarriageReturn) {
-      if (looks_past_carriage_return_ && HasByte() && buffer_[position_] == kLineFeed) ++position_;
+      EndLineAtCarriageReturn();
       return;
     }
     if (byte == kLineFeed) {
       Append(&byte, 1);
       ++line_feeds_in_lines_;
       GatherLineFeeds();
+    } else {
+      // A byte 0 is dropped, and so is the run of them it begins, passed over a word at a time
+      // rather than a scan each: a crash can leave a file of nothing else.
+      position_ = PastZeroBytes(buffer_.get(), position_, fill_);
     }
-    // A byte 0 is dropped.
   }
 }
 

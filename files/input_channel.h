@@ -5,10 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "files/buffer_sizes.h"
 #include "files/failure.h"
 #include "files/file_system.h"
-#include "files/line_end_scan.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -31,23 +29,9 @@ class InputChannel {
   bool HasByte() { return position_ < fill_ || FetchBlock(); }
   // The next line without its line end, or "Input past end of file" when no data is left. A
   // view valid until the channel is next read or tested: of the line where it stands in the
-  // buffer when the whole line and its CR LF are there (nothing is copied), else of the
-  // channel's own storage.
-  std::string_view NextLine() {
-    // The common case, inline: the whole line and its carriage return and line feed in the
-    // buffer.
-    if (position_ < fill_) {
-      const char* const buffer = buffer_.get();
-      const std::size_t stop = NextLineByte(buffer, position_);
-      if (stop + 1 < fill_ && buffer[stop] == kCarriageReturn && buffer[stop + 1] == kLineFeed && looks_past_carriage_return_ &&
-          stop - position_ <= kMaxLineLength) {
-        const std::string_view line(buffer + position_, stop - position_);
-        position_ = stop + 2;
-        return line;
-      }
-    }
-    return LineTheLongWay();
-  }
+  // buffer when the line and what ends it are there (nothing is copied), else of the channel's
+  // own storage.
+  std::string_view NextLine();
 
   // How many reads have given bytes so far.
   std::uint64_t blocks_read() const { return blocks_read_; }
@@ -58,10 +42,13 @@ class InputChannel {
   // Raises a failure of reading the channel, with the host path of its file.
   [[noreturn]] void Raise(FailureKind kind) const;
   bool FetchBlock();
-  // A line gathered across blocks or line feeds, or the end of the data.
-  std::string_view LineTheLongWay();
-  void Append(const char* bytes, std::size_t count);
+  // A line of `size` bytes so far: "Illegal function call" when that is more than a line holds.
+  void CheckLineLength(std::size_t size) const;
+  // The carriage return just read ends the line: a line feed directly after it goes with it.
+  void EndLineAtCarriageReturn();
+  // A line that could not be shown in the buffer, gathered across blocks, line feeds or bytes 0.
   std::string_view GatheredLine();
+  void Append(const char* bytes, std::size_t count);
   void GatherLine();
   void GatherLineFeeds();
 

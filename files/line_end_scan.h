@@ -43,4 +43,15 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
 #endif
 }
 
+// The position of the first byte other than 0 at or after `from`, or `end` when there is none
+// before it. Looks at eight bytes at a time.
+inline std::size_t PastZeroBytes(const char* bytes, std::size_t from, std::size_t end) {
+  for (std::uint64_t word = 0; end - from >= sizeof word; from += sizeof word) {
+    std::memcpy(&word, bytes + from, sizeof word);
+    if (word != 0) break;
+  }
+  while (from < end && bytes[from] == 0) ++from;
+  return from;
+}
+
 }  // namespace quentix::files

@@ -77,6 +77,9 @@ TEST(ChannelTableTest, SplitsLinesAtEveryBlockBoundaryForEveryReadSize) {
       {"A\n\n\rB\rC", {"A\n\n\rB", "C"}},
       {"A\n\r\rB", {"A\n\r", "B"}},
       {"\0\0\r\0"s, {"", ""}},
+      // Runs of bytes 0 longer than a word, before and after a carriage return.
+      {std::string(20, '\0') + "A" + std::string(9, '\0') + "\r" + std::string(17, '\0') + "\nB", {"A", "\nB"}},
+      {"A" + std::string(12, '\0') + "\r\n" + std::string(30, '\0'), {"A", ""}},
   };
   // Whole reads of 64 KiB, and the short reads a pipe gives.
   for (const std::size_t read_size : {kWhole, kBlockSize, std::size_t{1}}) {
@@ -106,10 +109,10 @@ TEST(ChannelTableTest, SplitsLinesAtEveryBlockBoundaryForEveryReadSize) {
 std::string MixedLog(unsigned seed) {
   std::mt19937 random(seed);
   std::string log;
-  const std::string kEnds[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\n\n", "\0"s};
+  const std::string kEnds[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\n\n", "\0"s, std::string(1000, '\0')};
   while (log.size() < 300000) {
     log.append(random() % 3 == 0 ? random() % 3000 : random() % 80, static_cast<char>('A' + random() % 26));
-    log += kEnds[random() % 7];
+    log += kEnds[random() % std::size(kEnds)];
   }
   return log;
 }
@@ -133,6 +136,33 @@ TEST(ChannelTableTest, ALongLogReadsAsTheLineRulesSayWhereverACtrlZStands) {
       std::uint64_t line_feeds = 0;
       for (const std::string& line : expected.lines) line_feeds += static_cast<std::uint64_t>(std::count(line.begin(), line.end(), '\n'));
       EXPECT_EQ(channels.LineFeedsInLines(2), line_feeds);
+    }
+  }
+}
+
+TEST(ChannelTableTest, DropsRunsOfBytesZeroAcrossBlocks) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const std::string zeros(3 * kReadSize + 5, '\0');
+  const Case kCases[] = {
+      // What a crash can leave: one empty line.
+      {zeros, {""}},
+      {"A" + zeros + "B\r\n" + zeros + "C" + zeros, {"AB", "C"}},
+      {zeros + "\r" + zeros + "\n" + zeros + "\r\n", {"", "\n"}},
+  };
+  for (const std::size_t read_size : {kWhole, kBlockSize, std::size_t{1000}}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << "read size " << read_size << ", " << c.bytes.size() << " bytes");
+      MemoryFileSystem host;
+      host.read_chunk = read_size;
+      host.AddFile(kLogPath, c.bytes);
+      ChannelTable channels(host);
+      channels.OpenFile("caller1", 2, FileMode::kInput);
+      EXPECT_EQ(ReadAllLines(channels, 2), c.lines);
+      const std::size_t reads = read_size == kWhole ? kReadSize : read_size;
+      EXPECT_EQ(channels.BlocksRead(2), (c.bytes.size() + reads - 1) / reads);
     }
   }
 }
