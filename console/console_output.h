@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/text_screen.h"
+#include "files/short_copy.h"
 
 namespace quentix::console {
 
@@ -33,7 +34,7 @@ class ConsoleOutput {
       TextOverflow(bytes, blanks, line_end);
       return;
     }
-    CopyShort(put_, bytes.data(), bytes.size());
+    files::CopyShort(put_, bytes.data(), bytes.size());
     put_ += bytes.size();
     if (blanks != 0) std::memset(put_, ' ', blanks);
     put_ += blanks;
@@ -59,31 +60,6 @@ class ConsoleOutput {
   virtual void ScreenCleared(Attribute /*attr*/) {}
 
  protected:
-  // Copies with two overlapping word moves: the texts are mostly 3 to 25 bytes, where a call to
-  // memcpy costs more than the copy (a redirected run makes 4% fewer instructions).
-  static void CopyShort(char* to, const char* from, std::size_t size) {
-    const auto move = [&]<std::size_t kWidth>(std::size_t at) {
-      char word[kWidth];
-      std::memcpy(word, from + at, kWidth);
-      std::memcpy(to + at, word, kWidth);
-    };
-    if (size > 32) {
-      std::memcpy(to, from, size);
-    } else if (size >= 16) {
-      move.operator()<16>(0);
-      move.operator()<16>(size - 16);
-    } else if (size >= 8) {
-      move.operator()<8>(0);
-      move.operator()<8>(size - 8);
-    } else if (size >= 4) {
-      move.operator()<4>(0);
-      move.operator()<4>(size - 4);
-    } else if (size > 0) {
-      to[0] = from[0];
-      to[size / 2] = from[size / 2];
-      to[size - 1] = from[size - 1];
-    }
-  }
   // Where Text stores the next text, and where the room for it ends; none by default.
   void SetPutArea(char* next, char* end) {
     put_ = next;
