@@ -195,8 +195,9 @@ ssize_t ReadAfterStop(int fd, void* bytes, std::size_t size) {
   return g_host.read(fd, bytes, size);
 }
 
+// Only a poll that may wait counts: a look at what is ready now cannot lose a stop.
 int PollAfterStop(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
-  StopIfArmed();
+  if (timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_nsec != 0) StopIfArmed();
   return g_host.ppoll(fds, count, timeout, mask);
 }
 
