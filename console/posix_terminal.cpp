@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/plain_text_buffer.h"
 #include "console/posix_terminal_capabilities.h"
 #include "console/posix_keyboard.h"
 #include "console/posix_write_all.h"
 #include "console/presenter.h"
+#include "console/redirected_output.h"
 #include "files/posix_descriptor.h"
 #include "files/posix_signal_policy.h"
 
@@ -26,7 +26,6 @@ namespace quentix::console {
 namespace {
 
 constexpr std::int64_t kFrameNanoseconds = 16'000'000;  // about 60 frames a second
-constexpr std::size_t kPlainBufferBytes = 64 * 1024;
 // How long the output after a stop waits for a stalled terminal to take it.
 constexpr std::chrono::milliseconds kWayOutPatience{1000};
 
@@ -163,32 +162,14 @@ class TerminalOutput final : public ConsoleOutput {
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
-// The texts of a console whose screen is not shown, on their way to standard output.
-class StandardOutputText final : public PlainTextBuffer {
+// The redirected output's bytes on their way to standard output.
+class StandardOutputSink final : public ByteSink {
  public:
-  StandardOutputText() : PlainTextBuffer(kPlainBufferBytes) {}
-
- private:
-  void Drain(std::string_view bytes) override { WriteAllOrStop(STDOUT_FILENO, bytes); }
-};
-
-// The screen cannot be shown: the texts' raw bytes and CR LF line ends, nothing else, and
-// nothing to dismiss with a key. The console appends the texts to the buffer itself.
-class PlainOutput final : public ConsoleOutput {
- public:
-  ~PlainOutput() override {
-    // After a stop, only what goes out at once: the texts are not worth a wait.
-    WriteOnTheWayOut(text_.Buffered(), std::chrono::milliseconds(0));
+  void Write(std::string_view bytes) override { WriteAllOrStop(STDOUT_FILENO, bytes); }
+  // After a stop, only what goes out at once: the texts are not worth a wait.
+  void WriteOnTheWayOut(std::string_view bytes) override {
+    console::WriteOnTheWayOut(bytes, std::chrono::milliseconds(0));
   }
-
-  void Refresh(const TextScreen&, const CursorState&) override {}
-  void Present(const TextScreen&, const CursorState&) override { text_.Flush(); }
-  void WaitForKey() override { text_.Flush(); }
-  void Bell() override {}
-  PlainTextBuffer* PlainText() override { return &text_; }
-
- private:
-  StandardOutputText text_;
 };
 
 }  // namespace
@@ -200,7 +181,7 @@ bool CanShowScreen() {
 
 std::unique_ptr<ConsoleOutput> MakeProcessOutput() {
   if (CanShowScreen()) return std::make_unique<TerminalOutput>();
-  return std::make_unique<PlainOutput>();
+  return std::make_unique<RedirectedOutput>(std::make_unique<StandardOutputSink>());
 }
 
 TerminalSession::TerminalSession() {

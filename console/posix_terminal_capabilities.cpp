@@ -38,7 +38,7 @@ std::string EnvironmentCodeset() {
 }  // namespace
 
 TerminalCapabilities ReadTerminalCapabilities() {
-  return CapabilitiesFrom(Variable("COLORTERM"), Variable("TERM"), EnvironmentCodeset());
+  return CapabilitiesFrom(Variable, EnvironmentCodeset());
 }
 
 }  // namespace quentix::console

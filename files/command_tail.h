@@ -6,8 +6,12 @@
 
 namespace quentix::files {
 
-// The command-line tail: the arguments after the program name joined by single blanks,
-// leading blanks skipped, a-z turned to A-Z, trailing blanks kept.
+// The arguments after the program name as one line, letters as typed: joined by single blanks,
+// leading blanks skipped, trailing blanks kept.
+Text JoinedArguments(std::span<const char* const> arguments);
+
+// The command-line tail: the joined arguments up to a carriage return, a-z turned to A-Z, at
+// most the longest text's bytes.
 Text CommandTail(std::span<const char* const> arguments);
 
 }  // namespace quentix::files

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "files/upper_case.h"
+
 namespace quentix::files {
 namespace {
 
@@ -17,8 +19,6 @@ constexpr std::array kDevices = {
     DeviceEntry{DeviceName::kLpt2, "LPT2:"},     DeviceEntry{DeviceName::kLpt3, "LPT3:"},
     DeviceEntry{DeviceName::kPipe, "PIPE:"},
 };
-
-char Upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
 
 }  // namespace
 

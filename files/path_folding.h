@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "files/text.h"
 
@@ -29,6 +30,29 @@ using CurrentDirectoryLookup = std::function<std::optional<Text>(char drive)>;
 // not exist.
 FoldedPath FoldPath(std::string_view path, char current_drive,
                     const CurrentDirectoryLookup& current_directory);
+
+// A name of a typed path that the eight-and-three rule changed: its ninth byte began the
+// extension, or bytes past the extension's third were dropped.
+struct ShortenedName {
+  Text typed;   // the name whole, as typed
+  Text folded;  // what the folding made of it, up to a byte it rejected
+};
+
+// What FoldPath makes of a path, told without raising, for a report of why an open failed.
+struct FoldingAccount {
+  // The full path's length with no limit on it; nothing when the drive has no current
+  // directory for a relative path, or a rule other than the length rejects the path.
+  std::optional<std::size_t> unlimited_length;
+  // The typed path's shortened names in order, up to the one a rejection came in; a name that
+  // ".." took away again is not among them.
+  std::vector<ShortenedName> shortened;
+  // The rejection was a "." of the last shortened name: a second one, because the name's
+  // ninth byte had begun its extension already.
+  bool own_dot_after_ninth_byte = false;
+};
+
+FoldingAccount AccountOfFolding(std::string_view path, char current_drive,
+                                const CurrentDirectoryLookup& current_directory);
 
 // One directory entry's name folded by the same rules, as a single component; nothing when the
 // rules reject it (so such an entry can only be found by its exact bytes).

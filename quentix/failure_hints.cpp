@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "files/path_folding.h"
-#include "quentix/full_path_length.h"
+#include "files/upper_case.h"
+#include "quentix/line_end_remedies.h"
+#include "quentix/missing_drive_remedy.h"
 #include "quentix/report_text.h"
 
 namespace quentix {
@@ -22,11 +24,16 @@ struct HintCase {
            place.stage == RunStage::kOpeningBill;
   }
   char CurrentDrive() const { return file_system != nullptr ? file_system->CurrentDrive() : 'C'; }
+  // What the folding made of the path of the file being opened.
+  files::FoldingAccount Folding() const {
+    const auto directory = [this](char drive) -> std::optional<Text> {
+      return file_system != nullptr ? file_system->CurrentDirectory(drive) : std::nullopt;
+    };
+    return files::AccountOfFolding(FileOfStage(place)->typed, CurrentDrive(), directory);
+  }
 };
 
 using Hint = std::optional<std::string>;
-
-char Upper(char byte) { return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte; }
 
 bool HoldsControlBytes(std::string_view text) {
   for (char byte : text) {
@@ -65,17 +72,8 @@ Hint ConfigurationLinesEndInLineFeeds(const HintCase& c) {
   if (c.kind() != FailureKind::kInputPastEndOfFile && c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.configuration.line_feeds_in_lines == 0) return {};
   const std::string file = FileWord(c.place.configuration);
-  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a chain of temporaries.
-  std::string hint =
-      "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: "
-      "printf '%s\\r\\n' ";
-  hint += PrintfValues(c.place);
-  hint += " > ";
-  hint += file;
-  hint += " (or unix2dos ";
-  hint += file;
-  hint += ")";
-  return hint;
+  return "its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR: " +
+         ConfigurationLineEndRemedy(PrintfValues(c.place), file);
 }
 
 // A log whose CR LF became LF is one long line, over the limit once it passes 32,766 bytes.
@@ -83,8 +81,7 @@ Hint CallerLogLinesEndInLineFeeds(const HintCase& c) {
   if (c.place.stage != RunStage::kReadingCallerLog || c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.caller_log.line_feeds_in_lines == 0) return {};
   const std::string file = FileWord(c.place.caller_log);
-  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; convert it, e.g. "
-         "unix2dos " + file + " or sed -i 's/$/\\r/' " + file;
+  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; " + CallerLogLineEndRemedy(file);
 }
 
 Hint BillLockedByAnotherProcess(const HintCase& c) {
@@ -101,15 +98,14 @@ Hint BillWouldOverwriteAnInput(const HintCase& c) {
 
 Hint FullPathOverTheLimit(const HintCase& c) {
   if (c.kind() != FailureKind::kBadFileName || !c.Opening() || c.file_system == nullptr) return {};
-  const Text& typed = FileOfStage(c.place)->typed;
-  files::FileSystem& file_system = *c.file_system;
-  const std::optional<std::size_t> length = FullPathLength(
-      typed, file_system.CurrentDrive(), [&](char drive) { return file_system.CurrentDirectory(drive); });
+  const std::optional<std::size_t> length = c.Folding().unlimited_length;
   if (!length || *length <= files::kMaxFullPath) return {};
   std::string hint = "its full path would be " + std::to_string(*length) + " bytes long, over the limit of " +
                      std::to_string(files::kMaxFullPath);
+  const Text& typed = FileOfStage(c.place)->typed;
   const std::string_view rest = typed.size() >= 2 && typed[1] == ':' ? std::string_view(typed).substr(2) : typed;
   if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) return hint + "; name the file by a shorter path";
+  files::FileSystem& file_system = *c.file_system;
   const std::optional<Text> directory = file_system.CurrentDirectory(file_system.CurrentDrive());
   return hint + ", and the working directory counts towards it (" + std::to_string(directory ? directory->size() : 0) +
          " bytes here); run quentix from a directory with a shorter path";
@@ -119,16 +115,50 @@ Hint DriveOtherThanTheCurrent(const HintCase& c) {
   if (c.kind() != FailureKind::kDeviceUnavailable && c.kind() != FailureKind::kPathNotFound) return {};
   if (!c.Opening()) return {};
   const Text& typed = FileOfStage(c.place)->typed;
-  if (typed.size() < 2 || typed[1] != ':' || Upper(typed[0]) == c.CurrentDrive()) return {};
-  const std::string drive = Printable(typed.substr(0, 2));
-  return "the only drive here is C:, the root directory /; write the path without " + drive +
-         ", or with C: instead";
+  if (typed.size() < 2 || typed[1] != ':' || files::Upper(typed[0]) == c.CurrentDrive()) return {};
+  // Only for a drive the host does not have: a path on another drive that is there fails for
+  // reasons of its own.
+  if (c.file_system != nullptr && c.file_system->CurrentDirectory(files::Upper(typed[0]))) return {};
+  return MissingDriveRemedy(Printable(typed.substr(0, 2)));
+}
+
+// A name longer than DOS allows is folded to eight and three bytes: the name looked for is not
+// the one typed (File not found, Path not found), or its own "." came after the one its ninth
+// byte put in (Bad file name). Shown both ways, the DOS path on the failure's line explains itself.
+Hint NamesLongerThanDosAllows(const HintCase& c) {
+  if (!c.Opening()) return {};
+  const files::FoldingAccount folding = c.Folding();
+  std::vector<files::ShortenedName> names;
+  std::string why;
+  if (c.kind() == FailureKind::kBadFileName) {
+    if (!folding.own_dot_after_ninth_byte) return {};
+    names.push_back(folding.shortened.back());
+    why = " (its ninth byte began the extension), so its own \".\" was a second one";
+  } else if (c.kind() == FailureKind::kFileNotFound || c.kind() == FailureKind::kPathNotFound) {
+    if (folding.shortened.empty()) return {};
+    names = folding.shortened;
+  } else {
+    return {};
+  }
+  std::string hint;
+  for (const files::ShortenedName& name : names) {
+    if (!hint.empty()) hint += " and ";
+    hint += '"';
+    hint += Printable(name.typed);
+    hint += "\" became ";
+    hint += Printable(name.folded);
+  }
+  hint += why;
+  hint += ": DOS names hold at most 8 characters and a 3-character extension; ";
+  hint += names.size() == 1 ? "rename it, or use its 8.3 form" : "rename them, or use their 8.3 forms";
+  return hint;
 }
 
 // The first rule that knows the cause gives the hint.
-constexpr std::array<Hint (*)(const HintCase&), 6> kHintRules = {
+constexpr std::array<Hint (*)(const HintCase&), 7> kHintRules = {
     ConfigurationLinesEndInLineFeeds, CallerLogLinesEndInLineFeeds, BillLockedByAnotherProcess,
     BillWouldOverwriteAnInput,        FullPathOverTheLimit,         DriveOtherThanTheCurrent,
+    NamesLongerThanDosAllows,
 };
 
 }  // namespace

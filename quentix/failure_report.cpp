@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/host_reason.h"
 #include "quentix/failure_hints.h"
 #include "quentix/report_text.h"
 
@@ -80,7 +81,7 @@ bool NothingReached(const Failure& failure) {
   const int error = failure.detail().host_error;
   const bool missing_kind =
       failure.kind() == FailureKind::kFileNotFound || failure.kind() == FailureKind::kPathNotFound;
-  return missing_kind && (error == 0 || error == ENOENT || error == ENOTDIR);
+  return missing_kind && (error == 0 || files::HostErrorIsMissingEntry(error));
 }
 
 // Where the file's path led: the host file, or the DOS full path when no host file was
@@ -114,7 +115,7 @@ std::string FailureLine(const Failure& failure, const RunPlace& place) {
   line += std::to_string(failure.code());
   line += ")";
   if (const int error = failure.detail().host_error; error != 0) {
-    line += ": " + std::string(std::strerror(error));
+    line += ": " + files::HostReason(error);
   }
   return line;
 }

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 #include <span>
 
 #include "console/console.h"
@@ -8,6 +9,7 @@
 #include "files/channel_table.h"
 #include "files/posix_file_system.h"
 #include "files/posix_signal_policy.h"
+#include "quentix/command_options.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
 #include "quentix/standard_error_report.h"
@@ -46,6 +48,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help, -h and --version print their text and end before anything touches the terminal.
+  if (const std::optional<quentix::PrintedAnswer> answer = quentix::AnswerWithoutRun(argc, argv)) {
+    return quentix::PrintAnswer(*answer);
+  }
   quentix::files::InstallSignalPolicy();
   const int status = Run(argc, argv);
   // A run a stop ended ends the process by that signal, as the shell expects of a stopped

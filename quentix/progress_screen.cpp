@@ -90,6 +90,7 @@ void ProgressScreen::ShowCall(const BillRecord& call) {
   PutField(kMinutesField, kMinutesAt.row, kMinutesAt.col, minutes.text());
   PutField(kDateOffField, kDateOffAt.row, kDateOffAt.col, call.date_off);
   PutField(kTimeOffField, kTimeOffAt.row, kTimeOffAt.col, call.time_off);
+  console_.Refresh();  // never a frame inside one call's fields
 }
 
 void ProgressScreen::ShowCompletion(const Text& log_node) {

@@ -38,8 +38,9 @@ class ProgressScreen {
   void DrawProgressScreen();
   // Writes one call's values into the boxes. Each value but the name is padded with blanks to
   // the length the same field had in the call before, so no tail of a longer value stays.
-  // Flattened, as it runs for every call: the console's calls are inlined into it, and with
-  // its constant places their checks fold away.
+  // Then, with the call whole on the screen, the console may show a frame. Flattened: it runs
+  // for every call, and a redirected run makes a twelfth fewer instructions with the console's
+  // calls inlined into it.
   [[gnu::flatten]] void ShowCall(const BillRecord& call);
   // Draws the completion window naming the node, waits for a key and clears the screen.
   void ShowCompletion(const Text& log_node);

@@ -32,15 +32,7 @@ struct CommandSource {
 
 // The command tail with its letters as typed: the arguments joined by single blanks, leading
 // blanks skipped.
-Text TypedTail(std::span<const char* const> arguments) {
-  Text joined;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) joined.push_back(' ');
-    joined.append(arguments[i]);
-  }
-  joined.erase(0, std::min(joined.find_first_not_of(' '), joined.size()));
-  return joined;
-}
+Text TypedTail(std::span<const char* const> arguments) { return files::JoinedArguments(arguments); }
 
 RunOutcome Reported(int status, std::vector<std::string> report) {
   RunOutcome outcome;

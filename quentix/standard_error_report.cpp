@@ -4,21 +4,19 @@
 #include <utility>
 
 #include "quentix/report_text.h"
+#include "quentix/standard_error_line.h"
 
 namespace quentix {
 
 StandardErrorReport::~StandardErrorReport() {
-  // Standard error is unbuffered: each line goes out as it is written.
-  for (const std::string& line : lines_) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  }
+  for (const std::string& line : lines_) WriteStandardErrorLine(line);
   if (lost_) {
-    // No room was left to make the lines; this one needs none.
-    std::fprintf(stderr, "%.*sthe run failed with status %d; no memory was left to say more\n",
-                 static_cast<int>(kReportPrefix.size()), kReportPrefix.data(), status_);
+    // No room was left to make the lines; this one needs little.
+    char line[128];
+    std::snprintf(line, sizeof line, "%.*sthe run failed with status %d; no memory was left to say more",
+                  static_cast<int>(kReportPrefix.size()), kReportPrefix.data(), status_);
+    WriteStandardErrorLine(line);
   }
-  std::fflush(stderr);
 }
 
 int StandardErrorReport::Keep(RunOutcome outcome) noexcept {

@@ -135,6 +135,7 @@ int Run(std::string_view mode, Console& console, quentix::console::ConsoleOutput
       for (std::int16_t n = 0; quentix::files::PendingStopSignal() == 0; ++n) {
         console.PlaceCursor(3, 1);
         console.PutNumber(n, false);
+        console.Refresh();
       }
     }
     const int sig = quentix::files::PendingStopSignal();

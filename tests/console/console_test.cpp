@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -320,13 +321,23 @@ TEST_F(ConsoleTest, ControlCodesActOrShowAsGlyphs) {
 }
 
 TEST_F(ConsoleTest, HandsFramesToTheOutput) {
-  // The output hears of changes a few at a time, at least of every kChangesPerRefresh-th.
+  // The output hears of changes only when the program offers a frame, whatever the operation
+  // and whatever type its arguments have.
+  const std::int16_t row = 2, col = 1;
+  console.ClearScreen();
+  console.SetColors(14, 1);
+  console.SetColors(std::int16_t{15}, std::int16_t{7});
+  console.PlaceCursor(3, 4);
+  console.PlaceCursor(row, col);
+  console.PlaceCursor({}, {}, 0);
   console.PutText("A", true);
-  for (int i = 0; i < Console::kChangesPerRefresh - 1 && output.refreshes == 0; ++i) {
-    console.PlaceCursor(2, 1);
-    console.PutText("B", false);
-  }
-  EXPECT_GT(output.refreshes, 0);
+  console.PutPaddedText("B", 5, false);
+  console.PutNumber(7, true);
+  console.PutBytes("bill\r\n");
+  EXPECT_EQ(output.refreshes, 0);
+  EXPECT_EQ(output.presents, 0);
+  console.Refresh();
+  EXPECT_EQ(output.refreshes, 1);
 
   console.PlaceCursor(4, 80);
   console.PutText("z", false);

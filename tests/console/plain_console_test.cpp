@@ -170,7 +170,6 @@ TEST(PlainConsoleTest, KeepsTheCursorAndColoursOfAShownScreen) {
 
   EXPECT_EQ(consoles.plain_output.Written(), consoles.expected_stream);
   EXPECT_EQ(consoles.plain_output.bells, consoles.reference_output.bells);
-  EXPECT_EQ(consoles.plain_output.refreshes, 0) << "nothing is shown, so nothing to refresh";
 }
 
 TEST(PlainConsoleTest, TheStreamIsTheSameWhateverTheBufferHolds) {

@@ -136,6 +136,16 @@ std::vector<Diagnosis> Diagnoses() {
        {{"quentix: opening the bill file \"bills\"", ": Path/File access error (75)"}}},
       {"bill file's directory missing", run, Configuration("CALLER1", "missing\\BILL.DAT"), log, 76,
        {{"quentix: opening the bill file \"missing\\BILL.DAT\"", ": Path not found (76)"}}},
+      // Names longer than 8.3: the hint says why the path was rejected, or looks as it does.
+      {"long name with its own dot", run, Configuration("sub\\caller-log.txt", "BILL.DAT"), log, 64,
+       {{"quentix: opening the caller log \"sub\\caller-log.txt\"", ": Bad file name (64)"},
+        {"quentix: hint: \"caller-log.txt\" became CALLER-L.OG (its ninth byte began the extension), so its "
+         "own \".\" was a second one: DOS names hold at most 8 characters and a 3-character extension",
+         "rename it, or use its 8.3 form"}}},
+      {"long directory name", run, Configuration("CALLER1", "NOSUCHDIR\\BILL.DAT"), log, 76,
+       {{"quentix: opening the bill file \"NOSUCHDIR\\BILL.DAT\" (C:\\", "\\NOSUCHDI.R\\BILL.DAT, looked for in "},
+        {"quentix: hint: \"NOSUCHDIR\" became NOSUCHDI.R: DOS names hold at most 8 characters",
+         "rename it, or use its 8.3 form"}}},
       {"another drive", run, Configuration("D:\\PCB\\CALLER1", "BILL.DAT"), log, 76,
        {{"quentix: opening the caller log \"D:\\PCB\\CALLER1\"", ": Path not found (76)"},
         {"quentix: hint: the only drive here is C:, the root directory /", "without D:"}}},

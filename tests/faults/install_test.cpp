@@ -1,5 +1,6 @@
-// Installing like a Unix tool: `cmake --install` puts the program in bin/ and its manual page
-// in share/man/man1/; the page renders without a warning and names every exit status.
+// Installing like a Unix tool: `cmake --install` puts the program in bin/, its manual page in
+// share/man/man1/ and the README, the licence and the examples in share/doc/quentix/; the page
+// renders without a warning and names every exit status.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kManualPage = fs::path(QUENTIX_SOURCE_DIR) / "docs" / "quentix.1";
+const fs::path kSource = QUENTIX_SOURCE_DIR;
+const fs::path kManualPage = kSource / "docs" / "quentix.1";
 
-TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
+TEST(InstallTest, PutsTheProgramItsManualPageAndItsDocumentsUnderThePrefix) {
   testing::ScopedTempDir dir;
   const fs::path prefix = dir.path() / "prefix";
   ProgramOptions install;
@@ -31,12 +33,14 @@ TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
   ASSERT_TRUE(fs::is_regular_file(program));
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_EQ(ReadBytes(prefix / "share" / "man" / "man1" / "quentix.1"), ReadBytes(kManualPage));
-
-  // The installed program does the job on the shipped example.
-  fs::create_directory(dir.path() / "examples");
-  for (const char* name : {"NODE1.CNF", "CALLER1"}) {
-    fs::copy_file(fs::path(QUENTIX_SOURCE_DIR) / "examples" / name, dir.path() / "examples" / name);
+  const fs::path doc = prefix / "share" / "doc" / "quentix";
+  for (const char* name : {"README.md", "LICENSE", "examples/NODE1.CNF", "examples/PIPED.CNF",
+                           "examples/CALLER1"}) {
+    EXPECT_EQ(ReadBytes(doc / name), ReadBytes(kSource / name)) << name;
   }
+
+  // The installed program does the job on the installed examples, copied as the page says.
+  fs::copy(doc / "examples", dir.path() / "examples");
   ProgramOptions run;
   run.argv = {program.string(), "examples/NODE1.CNF"};
   run.directory = dir.path();

@@ -14,20 +14,23 @@ TEST(CommandTailTest, JoinsSkipsLeadingBlanksAndUpperCases) {
     std::string_view name;
     std::vector<const char*> arguments;
     std::string expected;
+    std::string joined;  // JoinedArguments: the same with the letters as typed
   };
   const Case kCases[] = {
-      {"no argument", {}, ""},
-      {"blanks around the path", {"   cfg.cnf  "}, "CFG.CNF  "},
-      {"words joined by one blank", {"cfg.cnf", "x"}, "CFG.CNF X"},
-      {"empty arguments are still joined", {"", "", "a"}, "A"},
-      {"all blanks", {" ", " "}, ""},
-      {"a tab is not skipped", {"\tcfg.cnf"}, "\tCFG.CNF"},
-      {"a carriage return ends the tail", {"a\rb", "c"}, "A"},
-      {"only a-z change", {"\x82z@[`{Z9"}, "\x82Z@[`{Z9"},
+      {"no argument", {}, "", ""},
+      {"blanks around the path", {"   cfg.cnf  "}, "CFG.CNF  ", "cfg.cnf  "},
+      {"words joined by one blank", {"cfg.cnf", "x"}, "CFG.CNF X", "cfg.cnf x"},
+      {"empty arguments are still joined", {"", "", "a"}, "A", "a"},
+      {"all blanks", {" ", " "}, "", ""},
+      {"a tab is not skipped", {"\tcfg.cnf"}, "\tCFG.CNF", "\tcfg.cnf"},
+      // The joined form is the line as typed, for a report to show: it keeps what follows.
+      {"a carriage return ends the tail", {"a\rb", "c"}, "A", "a\rb c"},
+      {"only a-z change", {"\x82z@[`{Z9"}, "\x82Z@[`{Z9", "\x82z@[`{Z9"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CommandTail(c.arguments), c.expected);
+    EXPECT_EQ(JoinedArguments(c.arguments), c.joined);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/dos_name.h"
 #include "tests/support/failure_matchers.h"
@@ -104,6 +106,70 @@ TEST(PathFoldingTest, FullPathHoldsAtMost129Bytes) {
   EXPECT_FAILURE(Fold(directories + "ABCDEFGH\\..\\A"), FailureKind::kBadFileName);
   // The current directory counts too.
   EXPECT_FAILURE(Fold("x", std::string(127, 'D')), FailureKind::kBadFileName);
+}
+
+FoldingAccount Account(std::string_view path, std::string_view directory = "PCB") {
+  return AccountOfFolding(path, 'C', [directory](char drive) -> std::optional<Text> {
+    if (drive != 'C') return std::nullopt;
+    return Text(directory);
+  });
+}
+
+// The account's length is FoldPath's own where it accepts the path, and goes on past the limit.
+TEST(FoldingAccountTest, UnlimitedLengthIsTheFoldedOneAndGoesOnPastTheLimit) {
+  for (std::string_view path : {"caller1", "..\\x.dat", "longfilename", "cfg.cnfx", "\\a\\b\\", "a\\.\\b",
+                                "C:bill.dat", "c:\\pcb\\..\\main\\caller1.", "sub/dir/file.txt", "a\\\\b"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Account(path, "PCB\\MAIN").unlimited_length, Fold(path, "PCB\\MAIN").full.size());
+  }
+  const std::string deep(120, 'D');
+  EXPECT_FAILURE(Fold("bill.dat", deep), FailureKind::kBadFileName);
+  EXPECT_EQ(Account("bill.dat", deep).unlimited_length, 3 + 120 + 1 + 8u);
+  EXPECT_EQ(Account("\\bill.dat", deep).unlimited_length, 11u);
+  std::string long_absolute;
+  for (int i = 0; i < 20; ++i) long_absolute += "\\directory";
+  EXPECT_EQ(Account(long_absolute).unlimited_length, 2 + 20 * std::string_view("\\DIRECTOR.Y").size());
+  // Nothing where another rule rejects the path, or a relative path's drive does not exist.
+  for (std::string_view path : {"bill<1>.dat", "a.b.c", "\\..\\x", "D:x"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Account(path).unlimited_length, std::nullopt);
+  }
+}
+
+TEST(FoldingAccountTest, NamesTheShortenedNamesAsTypedAndAsFolded) {
+  using Names = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string_view path;
+    Names shortened;
+    bool own_dot_after_ninth_byte;
+  };
+  const Case kCases[] = {
+      // The ninth byte began the extension, so the name's own "." is a second one.
+      {"sub\\caller-log.txt", {{"caller-log.txt", "CALLER-L.OG"}}, true},
+      {"callerlognode1.txt", {{"callerlognode1.txt", "CALLERLO.GNO"}}, true},
+      {"abcdefghi.", {{"abcdefghi.", "ABCDEFGH.I"}}, true},
+      // Accepted, but not the names typed.
+      {"NOSUCHDIR\\BILL.DAT", {{"NOSUCHDIR", "NOSUCHDI.R"}}, false},
+      {"LongDirectory/caller1.text", {{"LongDirectory", "LONGDIRE.CTO"}, {"caller1.text", "CALLER1.TEX"}}, false},
+      {"cfg.cnf x", {{"cfg.cnf x", "CFG.CNF"}}, false},
+      // Without a current directory the names are folded all the same.
+      {"d:verylongname\\x", {{"verylongname", "VERYLONG.NAM"}}, false},
+      // ".." takes a shortened name away; the current directory's names are not the user's.
+      {"longdirectory\\..\\bill.dat", {}, false},
+      {"bill.dat", {}, false},
+      // A rejection that the shortening did not cause.
+      {"a.b.c", {}, false},
+      {"longdirectory\\a<b", {{"longdirectory", "LONGDIRE.CTO"}}, false},
+      {"longnamex<b", {{"longnamex<b", "LONGNAME.X"}}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    const FoldingAccount account = Account(c.path, "Very Long Directory Name");
+    Names shortened;
+    for (const ShortenedName& name : account.shortened) shortened.emplace_back(name.typed, name.folded);
+    EXPECT_EQ(shortened, c.shortened);
+    EXPECT_EQ(account.own_dot_after_ninth_byte, c.own_dot_after_ninth_byte);
+  }
 }
 
 TEST(PathFoldingTest, FoldsOneDirectoryEntryName) {

@@ -59,7 +59,11 @@ void SetDefaultEnvironment(const std::vector<std::string>& env) {
     for (const char* name : kLocale) unsetenv(name);
   }
   if (!NamesVariable(env, "TERM")) setenv("TERM", "xterm", 1);
-  if (!NamesVariable(env, "COLORTERM")) unsetenv("COLORTERM");
+  // Nor do the variables by which the runner's own terminal or multiplexer is known.
+  for (const char* name : {"COLORTERM", "TERM_PROGRAM", "XTERM_VERSION", "WT_SESSION",
+                           "KONSOLE_VERSION", "VTE_VERSION", "TMUX", "STY"}) {
+    if (!NamesVariable(env, name)) unsetenv(name);
+  }
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -88,6 +88,56 @@ TEST(FailureHintTest, ComesOnlyWhereTheCauseIsKnown) {
   }
 }
 
+// A name longer than 8.3 explains the DOS path on the failure's line, or the rejection.
+TEST(FailureHintTest, NamesLongerThanDosAllowsAreShownAsTypedAndAsFolded) {
+  constexpr std::string_view kRule =
+      ": DOS names hold at most 8 characters and a 3-character extension; rename it, or use its 8.3 form";
+  struct Case {
+    RunStage stage;
+    std::string typed;
+    FailureKind kind;
+    std::string hint;  // empty: no hint
+  };
+  const std::vector<Case> cases = {
+      {RunStage::kOpeningCallerLog, "sub\\caller-log.txt", FailureKind::kBadFileName,
+       "\"caller-log.txt\" became CALLER-L.OG (its ninth byte began the extension), so its own \".\" was a "
+       "second one" + std::string(kRule)},
+      {RunStage::kOpeningCallerLog, "callerlognode1.txt", FailureKind::kBadFileName,
+       "\"callerlognode1.txt\" became CALLERLO.GNO (its ninth byte began the extension), so its own \".\" was a "
+       "second one" + std::string(kRule)},
+      {RunStage::kOpeningConfiguration, "caller_log_node1.txt", FailureKind::kBadFileName,
+       "\"caller_log_node1.txt\" became CALLER_L.OG_ (its ninth byte began the extension), so its own \".\" "
+       "was a second one" + std::string(kRule)},
+      {RunStage::kOpeningBill, "NOSUCHDIR\\BILL.DAT", FailureKind::kPathNotFound,
+       "\"NOSUCHDIR\" became NOSUCHDI.R" + std::string(kRule)},
+      {RunStage::kOpeningCallerLog, "LongDirectory\\caller1.text", FailureKind::kFileNotFound,
+       "\"LongDirectory\" became LONGDIRE.CTO and \"caller1.text\" became CALLER1.TEX: DOS names hold at most 8 "
+       "characters and a 3-character extension; rename them, or use their 8.3 forms"},
+      // A name that fits, a rejection the shortening did not cause, and a failure of another kind.
+      {RunStage::kOpeningBill, "missing\\BILL.DAT", FailureKind::kPathNotFound, ""},
+      {RunStage::kOpeningCallerLog, "a.b.c", FailureKind::kBadFileName, ""},
+      {RunStage::kOpeningCallerLog, "longdirectory\\bill<1>.dat", FailureKind::kBadFileName, ""},
+      {RunStage::kOpeningBill, "longdirectory\\BILL.DAT", FailureKind::kPathFileAccessError, ""},
+      // Another drive is the more likely cause.
+      {RunStage::kOpeningCallerLog, "D:\\longdirectory\\x", FailureKind::kPathNotFound,
+       "the only drive here is C:, the root directory /; write the path without D:, or with C: instead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    RunPlace place = PlaceAt(c.stage);
+    RunFile& opened = c.stage == RunStage::kOpeningConfiguration ? place.configuration
+                      : c.stage == RunStage::kOpeningCallerLog   ? place.caller_log
+                                                                 : place.bill;
+    opened.typed = c.typed;
+    const std::optional<std::string> hint = HintFor(Failure(c.kind), place, nullptr);
+    if (c.hint.empty()) {
+      EXPECT_EQ(hint, std::nullopt);
+    } else {
+      EXPECT_EQ(hint, c.hint);
+    }
+  }
+}
+
 // The working directory is what makes a short relative path too long.
 TEST(FailureHintTest, FullPathOverTheLimitCountsTheWorkingDirectory) {
   testing::ScopedTempDir dir;

@@ -1,39 +1,46 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/byte_sink.h"
 #include "console/console_output.h"
-#include "console/plain_text_buffer.h"
+#include "console/redirected_output.h"
 #include "console/text_screen.h"
 
 namespace quentix::testing {
 
-// A console output for tests whose screen is never shown, like redirected standard output:
-// the texts' bytes reach `stream` when the buffer is full or when presented.
+// A console output for tests whose screen is never shown, like redirected standard output: the
+// real redirected output, its bytes reaching `stream`, and a count of what the console asked.
 class FakePlainOutput : public console::ConsoleOutput {
  public:
-  explicit FakePlainOutput(std::size_t capacity = 64 * 1024) : text_(capacity, *this) {}
+  explicit FakePlainOutput(std::size_t capacity = console::RedirectedOutput::kBufferBytes)
+      : redirected_(std::make_unique<StringSink>(*this), capacity) {}
 
+  bool ShowsCells() const override { return false; }
+  // No put area of its own: every text comes here and goes on to the real output.
+  void TextOverflow(std::string_view bytes, std::size_t blanks, bool line_end) override {
+    redirected_.Text(bytes, blanks, line_end);
+  }
   void Refresh(const console::TextScreen&, const console::CursorState&) override { ++refreshes; }
-  void Present(const console::TextScreen&, const console::CursorState&) override {
+  void Present(const console::TextScreen& screen, const console::CursorState& cursor) override {
     ++presents;
-    text_.Flush();
+    redirected_.Present(screen, cursor);
   }
   void WaitForKey() override {
     ++key_waits;
-    text_.Flush();
+    redirected_.WaitForKey();
   }
   void Bell() override { ++bells; }
-  console::PlainTextBuffer* PlainText() override { return &text_; }
 
   // Everything the console wrote: what went out and what still waits.
-  std::string Written() const { return stream + std::string(text_.Buffered()); }
+  std::string Written() const { return stream + std::string(redirected_.Buffered()); }
 
   std::string stream;
-  // Each drain's size, in order.
+  // Each write's size, in order.
   std::vector<std::size_t> drains;
   int refreshes = 0;
   int presents = 0;
@@ -41,20 +48,20 @@ class FakePlainOutput : public console::ConsoleOutput {
   int bells = 0;
 
  private:
-  class StringText final : public console::PlainTextBuffer {
+  class StringSink final : public console::ByteSink {
    public:
-    StringText(std::size_t capacity, FakePlainOutput& owner)
-        : PlainTextBuffer(capacity), owner_(owner) {}
-
-   private:
-    void Drain(std::string_view bytes) override {
+    explicit StringSink(FakePlainOutput& owner) : owner_(owner) {}
+    void Write(std::string_view bytes) override {
       owner_.stream += bytes;
       owner_.drains.push_back(bytes.size());
     }
+    void WriteOnTheWayOut(std::string_view bytes) override { owner_.stream += bytes; }
+
+   private:
     FakePlainOutput& owner_;
   };
 
-  StringText text_;
+  console::RedirectedOutput redirected_;  // last: its end still writes into `stream`
 };
 
 }  // namespace quentix::testing

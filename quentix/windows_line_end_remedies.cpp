@@ -1,0 +1,19 @@
+#include "quentix/line_end_remedies.h"
+
+namespace quentix {
+
+std::string ConfigurationLineEndRemedy(std::string_view, std::string_view file) {
+  std::string remedy = "save ";
+  remedy += file;
+  remedy += " with Windows (CR LF) line ends, as Notepad does";
+  return remedy;
+}
+
+std::string CallerLogLineEndRemedy(std::string_view file) {
+  std::string remedy = "convert it, e.g. save ";
+  remedy += file;
+  remedy += " with Windows (CR LF) line ends from an editor that offers them";
+  return remedy;
+}
+
+}  // namespace quentix

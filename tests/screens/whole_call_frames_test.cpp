@@ -1,0 +1,156 @@
+// The frames of a run in a terminal, read back through the emulator while the program is held
+// with SIGSTOP: each shows one call whole, and a log that repeats its calls still shows them
+// change from frame to frame.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/pty/pty_session.h"
+#include "tests/support/scoped_temp_dir.h"
+
+namespace quentix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// As many calls as the example log holds: the count at which every frame once fell on the same
+// call.
+constexpr int kCallsPerCycle = 32;
+constexpr const char* kNodePhone = "555-0100";
+
+// The seven values of one call as the progress screen shows them, each of one fixed length, so
+// no value is padded over a longer one before it.
+struct ShownCall {
+  std::string date_on, time_on, node_phone, name, minutes, date_off, time_off;
+  friend bool operator==(const ShownCall&, const ShownCall&) = default;
+};
+
+// Call k of the cycle: every value differs from the call before and after it.
+ShownCall CycleCall(int k) {
+  char date_on[9], time_on[6], name[17], date_off[9], time_off[6];
+  std::snprintf(date_on, sizeof date_on, "%02d-%02d-93", 1 + k % 12, 1 + k);
+  std::snprintf(time_on, sizeof time_on, "%02d:%02d", k % 24, k);
+  std::snprintf(name, sizeof name, "CALLER NUMBER %02d", k);
+  std::snprintf(date_off, sizeof date_off, "%02d-%02d-93", 1 + (k + 5) % 12, 1 + k);
+  std::snprintf(time_off, sizeof time_off, "%02d:%02d", (k + 1) % 24, 59 - k);
+  return {date_on, time_on, kNodePhone, name, " " + std::to_string(10 + k) + " ", date_off,
+          time_off};
+}
+
+// The cycle in the board software's layout with CR LF line ends, each call in its three lines.
+std::string CycleLog() {
+  std::string log;
+  for (int k = 0; k < kCallsPerCycle; ++k) {
+    const ShownCall call = CycleCall(k);
+    log += call.date_on + " (" + call.time_on + ") (1) " + call.name + " (14400E) (G) CEDAR HOLLOW, OH\r\n";
+    log += "      Minutes Used: " + call.minutes.substr(1, 2) + "\r\n";
+    log += call.date_off + " (" + call.time_off + ") (1) " + call.name + " Off Normally\r\n";
+  }
+  return log;
+}
+
+// The cells' glyphs from (row, col) on, '?' for anything outside ASCII.
+std::string Shown(const pty::PtySession& session, int row, int col, int length) {
+  std::string text;
+  for (int at = col; at < col + length; ++at) {
+    const char32_t glyph = session.Cell(row, at).glyph;
+    text += glyph < 128 ? static_cast<char>(glyph) : '?';
+  }
+  return text;
+}
+
+ShownCall ShownOnScreen(const pty::PtySession& session) {
+  std::string name = Shown(session, 7, 21, 25);
+  name.erase(name.find_last_not_of(' ') + 1);
+  return {Shown(session, 17, 24, 8), Shown(session, 17, 51, 5), Shown(session, 12, 45, 8), name,
+          Shown(session, 12, 28, 4), Shown(session, 22, 24, 8), Shown(session, 22, 51, 5)};
+}
+
+std::string Describe(const ShownCall& c) {
+  return c.date_on + " " + c.time_on + " " + c.node_phone + " [" + c.name + "] [" + c.minutes +
+         "] " + c.date_off + " " + c.time_off;
+}
+
+// Which call of the cycle the screen shows whole, or -1.
+int WholeCallShown(const ShownCall& shown) {
+  for (int k = 0; k < kCallsPerCycle; ++k) {
+    if (shown == CycleCall(k)) return k;
+  }
+  return -1;
+}
+
+// Whether the stopped process is inside a write system call, or at its end.
+bool HeldInAWrite(int pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  syscall >> number;
+  return number == SYS_write;
+}
+
+// Takes in output until the program has written nothing for a while.
+void PumpUntilQuiet(pty::PtySession& session) {
+  std::size_t taken = session.output().size();
+  for (;;) {
+    session.Pump(20ms);
+    if (session.output().size() == taken) return;
+    taken = session.output().size();
+  }
+}
+
+TEST(WholeCallFramesTest, ARepeatedLogShowsWholeCallsThatChangeFromFrameToFrame) {
+  ScopedTempDir dir;
+  // The cycle over and over, as a newcomer makes a long log from the example: 320,000 calls
+  // (40 MB), more than the samples below take in a fast build.
+  const std::string cycle = CycleLog();
+  std::string log;
+  log.reserve(cycle.size() * 10000);
+  for (int i = 0; i < 10000; ++i) log += cycle;
+  dir.WriteFile("REPEAT.LOG", log);
+  dir.WriteFile("REPEAT.CNF", std::string("REPEAT.LOG\r\nBILL.DAT\r\nNode 1\r\n") + kNodePhone + "\r\n");
+  pty::PtyOptions options;
+  options.working_dir = dir.path().string();
+  pty::PtySession session({QUENTIX_BINARY, "REPEAT.CNF"}, options);
+  ASSERT_TRUE(session.WaitFor([&] { return WholeCallShown(ShownOnScreen(session)) >= 0; }, 30s))
+      << "no call shown: " << Describe(ShownOnScreen(session));
+
+  // Held, then let run for two milliseconds at a time: more than a frame's time has passed at
+  // every start, so the first frame the program may show comes at once, wherever in the cycle
+  // the hold left it. A hold that lands in a write may cut a frame (the terminal takes a long
+  // frame in pieces), so the program runs on a moment until it is held outside one.
+  const auto hold = [&session] {
+    for (int attempt = 0;; ++attempt) {
+      session.Signal(SIGSTOP);
+      ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }, 10s));
+      if (!HeldInAWrite(session.pid()) || attempt == 100) break;
+      session.Signal(SIGCONT);
+      session.WaitFor([] { return false; }, 5ms);
+    }
+    PumpUntilQuiet(session);
+  };
+  hold();
+  constexpr int kSamples = 8;
+  std::vector<int> calls_seen;
+  for (int sample = 0; sample < kSamples; ++sample) {
+    session.Signal(SIGCONT);
+    session.WaitFor([] { return false; }, 2ms);  // its frames taken in as it runs
+    hold();
+    const ShownCall shown = ShownOnScreen(session);
+    const int call = WholeCallShown(shown);
+    EXPECT_GE(call, 0) << "sample " << sample << " shows a call half written: " << Describe(shown);
+    calls_seen.push_back(call);
+  }
+  EXPECT_FALSE(session.ScreenContains("Operation completed")) << "the log ran out before the samples";
+  const std::set<int> different(calls_seen.begin(), calls_seen.end());
+  EXPECT_GE(different.size(), 3u) << "the frames showed only these calls over " << kSamples
+                                  << " samples: " << ::testing::PrintToString(calls_seen);
+}
+
+}  // namespace
+}  // namespace quentix::testing

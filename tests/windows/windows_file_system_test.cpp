@@ -1,0 +1,347 @@
+#include "files/windows_file_system.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/channel_table.h"
+#include "files/windows_error_kinds.h"
+#include "tests/support/failure_matchers.h"
+#include "tests/support/scoped_temp_dir.h"
+
+namespace quentix::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A test inside a fresh temporary directory, the process's current directory for the test,
+// with a channel table over the Windows file services.
+class WindowsFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override {
+    channels_.CloseAll();
+    fs::current_path(previous_);
+  }
+
+  void Write(const fs::path& name, std::string_view bytes) {
+    std::ofstream out(dir_.path() / name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Read(const fs::path& name) {
+    std::ifstream in(dir_.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::set<std::wstring> Entries() {
+    std::set<std::wstring> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().wstring());
+    }
+    return names;
+  }
+  // The temporary directory as a DOS path of the drive it is on: "C:\USERS\...\".
+  Text DosDirectory() {
+    std::string path = dir_.path().string();
+    for (char& byte : path) {
+      if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+    }
+    return path + "\\";
+  }
+
+  quentix::testing::ScopedTempDir dir_;
+  WindowsFileSystem file_system_;
+  ChannelTable channels_{file_system_};
+
+ private:
+  fs::path previous_;
+};
+
+void PutText(ChannelTable& channels, int channel, std::string_view bytes) { channels.PutBytes(channel, bytes); }
+
+// A drive letter the host does not have.
+char MissingDrive() {
+  const DWORD drives = GetLogicalDrives();
+  for (char drive = 'Z'; drive >= 'D'; --drive) {
+    if (((drives >> (drive - 'A')) & 1U) == 0) return drive;
+  }
+  return '\0';
+}
+
+TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPath) {
+  Write("cfg.cnf", "x\r\n");
+  Write("readonly.dat", "old");
+  SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_READONLY);
+  // Wine run as root writes to a read-only file; Windows refuses it.
+  const HANDLE probe = CreateFileW((dir_.path() / "readonly.dat").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  const bool read_only_refused = probe == INVALID_HANDLE_VALUE;
+  if (!read_only_refused) CloseHandle(probe);
+  fs::create_directory(dir_.path() / "sub");
+  const char missing = MissingDrive();
+  ASSERT_NE(missing, '\0');
+  struct Case {
+    std::string path;
+    FileMode mode;
+    FailureKind kind;
+    int host_error = 0;
+  };
+  const Case kCases[] = {
+      {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound, ERROR_FILE_NOT_FOUND},
+      {"nodir\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
+      {"nodir\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
+      // A file where a directory should be.
+      {"cfg.cnf\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
+      {"sub", FileMode::kInput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
+      {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
+      {"readonly.dat", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
+      // A drive the host does not have: absolute, the path is not found; relative, the drive
+      // has no current directory to be found in.
+      {std::string{missing} + ":\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
+      {std::string{missing} + ":x.dat", FileMode::kOutput, FailureKind::kDeviceUnavailable},
+      {"kybd:", FileMode::kOutput, FailureKind::kBadFileMode},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    if (c.path == "readonly.dat" && !read_only_refused) continue;
+    try {
+      channels_.OpenFile(c.path, 3, c.mode);
+      ADD_FAILURE() << "opened";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code(), static_cast<int>(c.kind)) << failure.what();
+      EXPECT_EQ(failure.detail().host_error, c.host_error);
+    }
+    EXPECT_FALSE(channels_.IsOpen(3));
+  }
+  EXPECT_EQ(Read("readonly.dat"), "old");
+  SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFileSystemTest, TheCurrentDirectoryIsTheHostsInCodePage437) {
+  const Text directory = DosDirectory();
+  ASSERT_GE(directory.size(), 4u);
+  EXPECT_EQ(file_system_.CurrentDrive(), directory[0]);
+  const std::optional<Text> current = file_system_.CurrentDirectory(directory[0]);
+  ASSERT_TRUE(current);
+  // The host's spelling, as the host keeps it; without the drive and its "\".
+  EXPECT_EQ(*current, dir_.path().string().substr(3));
+  EXPECT_FALSE(file_system_.CurrentDirectory(MissingDrive()));
+
+  // A directory named with a character code page 437 lacks cannot be in a DOS path.
+  const fs::path unnamed = dir_.path() / L"\u65E5\u672C";
+  fs::create_directory(unnamed);
+  fs::current_path(unnamed);
+  EXPECT_FAILURE(channels_.OpenFile("cfg.cnf", 1, FileMode::kInput), FailureKind::kBadFileName);
+  fs::current_path(dir_.path());
+}
+
+TEST_F(WindowsFileSystemTest, FindsEntriesByTheirDosNames) {
+  Write("Caller1", "caller1\r\n");
+  Write("LongFileNameA", "a\r\n");
+  Write("LongFileNamB", "b\r\n");
+  Write(L"\u00C4rger.txt", "umlaut\r\n");  // code page 437's byte 8Eh
+  Write(L"\u65E5\u672C.txt", "no dos name\r\n");
+  fs::create_directory(dir_.path() / "Pcb Dir");
+  Write("Pcb Dir\\Node1.cnf", "node\r\n");
+  struct Case {
+    std::string path;
+    std::string opened;
+  };
+  const Case kCases[] = {
+      {"caller1", "caller1"},
+      {"CALLER1.", "caller1"},
+      // Two names of the same DOS name: the first in byte order.
+      {"longfile.nam", "b"},
+      {"LONGFILENAME", "b"},
+      {"\x8Erger.txt", "umlaut"},
+      {DosDirectory() + "caller1", "caller1"},
+      {"pcb dir\\..\\caller1", "caller1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_NO_THROW({
+      channels_.OpenFile(c.path, 1, FileMode::kInput);
+      EXPECT_EQ(channels_.ReadLine(1), c.opened);
+    });
+    channels_.CloseAll();
+  }
+  EXPECT_FAILURE(channels_.OpenFile("\x3F\x3F.txt", 1, FileMode::kInput), FailureKind::kBadFileName);
+}
+
+TEST_F(WindowsFileSystemTest, CreatesOutputFilesUnderTheirTypedNames) {
+  struct Case {
+    std::string path;
+    std::wstring created;
+  };
+  const Case kCases[] = {
+      {"Bill.dat", L"Bill.dat"},
+      {"LongBillName", L"LongBill.Nam"},
+      {"Summary.Data", L"Summary.Dat"},
+      {"\x84rger", L"\u00E4rger"},
+      {"caller1.", L"caller1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_NO_THROW({
+      channels_.OpenFile(c.path, 3, FileMode::kOutput);
+      PutText(channels_, 3, "record\r\n");
+    });
+    channels_.CloseAll();
+    EXPECT_TRUE(Entries().contains(c.created));
+    EXPECT_EQ(Read(c.created), "record\r\n");
+  }
+}
+
+TEST_F(WindowsFileSystemTest, AnOpenBillIsRefusedToASecondRunButReadable) {
+  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
+  WindowsFileSystem second_run;
+  ChannelTable second_channels(second_run);
+  EXPECT_FAILURE(second_channels.OpenFile("BILL.DAT", 3, FileMode::kOutput), FailureKind::kPermissionDenied);
+  second_channels.OpenFile("BILL.DAT", 2, FileMode::kInput);
+  second_channels.CloseAll();
+  PutText(channels_, 3, "a\r\n");
+  channels_.CloseAll();
+  second_channels.OpenFile("BILL.DAT", 3, FileMode::kOutput);
+  second_channels.CloseAll();
+  EXPECT_EQ(Read("bill.dat"), "");
+}
+
+TEST_F(WindowsFileSystemTest, ALogTheBoardHoldsOpenForWritingIsReadAndReadOn) {
+  Write("caller1", "first\r\n");
+  const HANDLE board = CreateFileW((dir_.path() / "caller1").c_str(), FILE_APPEND_DATA,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(board, INVALID_HANDLE_VALUE);
+  channels_.OpenFile("caller1", 2, FileMode::kInput);
+  EXPECT_EQ(channels_.ReadLine(2), "first");
+  DWORD written = 0;
+  WriteFile(board, "second\r\n", 8, &written, nullptr);
+  CloseHandle(board);
+  EXPECT_EQ(channels_.ReadLine(2), "second");
+  EXPECT_TRUE(channels_.AtEndOfFile(2));
+}
+
+TEST_F(WindowsFileSystemTest, OutputOfAnOpenFileIsRefusedUnderAnySpelling) {
+  fs::create_directory(dir_.path() / "sub");
+  Write("cfg.cnf", "x\r\n");
+  channels_.OpenFile("cfg.cnf", 1, FileMode::kInput);
+  int channel = 2;
+  for (const std::string& path : {std::string("CFG.CNF"), std::string("sub\\..\\cfg.cnf"), DosDirectory() + "Cfg.Cnf"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FAILURE(channels_.OpenFile(path, ++channel, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
+  }
+  channels_.CloseAll();
+  EXPECT_EQ(Read("cfg.cnf"), "x\r\n");
+}
+
+TEST_F(WindowsFileSystemTest, AnOldBillIsCutAtTheFirstWriteOutOnly) {
+  Write("bill.dat", "an old bill of some length\r\n");
+  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
+  EXPECT_EQ(Read("bill.dat"), "an old bill of some length\r\n");
+  const std::string records(1500, 'r');
+  PutText(channels_, 3, records);
+  channels_.CloseAll();
+  EXPECT_EQ(Read("bill.dat"), records);
+
+  // Opened and never written: left empty.
+  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
+  channels_.CloseAll();
+  EXPECT_EQ(Read("bill.dat"), "");
+}
+
+// Standard streams taken over for a test: a file in place of one, or none at all.
+class ScopedStandardHandle {
+ public:
+  ScopedStandardHandle(DWORD stream, HANDLE handle) : stream_(stream), previous_(GetStdHandle(stream)) {
+    SetStdHandle(stream_, handle);
+  }
+  ~ScopedStandardHandle() { SetStdHandle(stream_, previous_); }
+  ScopedStandardHandle(const ScopedStandardHandle&) = delete;
+  ScopedStandardHandle& operator=(const ScopedStandardHandle&) = delete;
+
+ private:
+  DWORD stream_;
+  HANDLE previous_;
+};
+
+TEST_F(WindowsFileSystemTest, DevicesUseTheStandardStreamsAndTheHostsOwnDevices) {
+  Write("piped.txt", "one\r\ntwo\r\n");
+  const HANDLE input = CreateFileW((dir_.path() / "piped.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+  const HANDLE output = CreateFileW((dir_.path() / "screen.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(input, INVALID_HANDLE_VALUE);
+  ASSERT_NE(output, INVALID_HANDLE_VALUE);
+  {
+    const ScopedStandardHandle standard_input(STD_INPUT_HANDLE, input);
+    const ScopedStandardHandle standard_output(STD_OUTPUT_HANDLE, output);
+    channels_.OpenFile("pipe:", 2, FileMode::kInput);
+    EXPECT_EQ(channels_.ReadLine(2), "one");
+    EXPECT_EQ(channels_.ReadLine(2), "two");
+    EXPECT_TRUE(channels_.AtEndOfFile(2));
+    channels_.OpenFile("scrn:", 3, FileMode::kOutput);
+    PutText(channels_, 3, "shown\r\n");
+    // The redirected stream is the same file under its own name.
+    EXPECT_FAILURE(channels_.OpenFile("screen.txt", 4, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
+    channels_.CloseAll();
+  }
+  CloseHandle(input);
+  CloseHandle(output);
+  EXPECT_EQ(Read("screen.txt"), "shown\r\n");
+
+  {
+    const ScopedStandardHandle closed(STD_INPUT_HANDLE, nullptr);
+    EXPECT_FAILURE(channels_.OpenFile("kybd:", 2, FileMode::kInput), FailureKind::kDeviceUnavailable);
+  }
+
+  // NUL is the host's own device in every directory: taken as typed, and nothing is made.
+  channels_.OpenFile("nul", 3, FileMode::kOutput);
+  PutText(channels_, 3, std::string(2000, 'x'));
+  channels_.CloseAll();
+  channels_.OpenFile("NUL.DAT", 2, FileMode::kInput);
+  EXPECT_TRUE(channels_.AtEndOfFile(2));
+  channels_.CloseAll();
+  EXPECT_TRUE(Entries().empty() || !Entries().contains(L"nul"));
+}
+
+TEST(WindowsErrorKindsTest, EachRefusalHasItsKindWhereItArises) {
+  struct Case {
+    DWORD error;
+    FailureKind input_open, output_open, write;
+  };
+  using K = FailureKind;
+  const Case kCases[] = {
+      {ERROR_FILE_NOT_FOUND, K::kFileNotFound, K::kPathNotFound, K::kPathFileAccessError},
+      {ERROR_PATH_NOT_FOUND, K::kPathNotFound, K::kPathNotFound, K::kPathFileAccessError},
+      {ERROR_ACCESS_DENIED, K::kPathFileAccessError, K::kPathFileAccessError, K::kPathFileAccessError},
+      {ERROR_SHARING_VIOLATION, K::kPermissionDenied, K::kPermissionDenied, K::kPermissionDenied},
+      {ERROR_LOCK_VIOLATION, K::kPermissionDenied, K::kPermissionDenied, K::kPermissionDenied},
+      // Full: a write stores less; a new file gets no directory entry.
+      {ERROR_DISK_FULL, K::kFileNotFound, K::kTooManyFiles, K::kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, K::kFileNotFound, K::kTooManyFiles, K::kDiskFull},
+      {ERROR_TOO_MANY_OPEN_FILES, K::kFileNotFound, K::kTooManyFiles, K::kPathFileAccessError},
+      {ERROR_NOT_READY, K::kDeviceUnavailable, K::kDeviceUnavailable, K::kDeviceUnavailable},
+      {ERROR_INVALID_NAME, K::kBadFileName, K::kBadFileName, K::kPathFileAccessError},
+      // Any other refusal.
+      {ERROR_GEN_FAILURE, K::kFileNotFound, K::kPathFileAccessError, K::kPathFileAccessError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(OpenFailure(c.error, FileMode::kInput), c.input_open);
+    EXPECT_EQ(OpenFailure(c.error, FileMode::kOutput), c.output_open);
+    EXPECT_EQ(WriteFailure(c.error), c.write);
+  }
+  EXPECT_EQ(DeviceOpenFailure(ERROR_FILE_NOT_FOUND, FileMode::kOutput), K::kDeviceUnavailable);
+  EXPECT_EQ(DeviceOpenFailure(ERROR_TOO_MANY_OPEN_FILES, FileMode::kInput), K::kFileNotFound);
+}
+
+}  // namespace
+}  // namespace quentix::files
