@@ -7,13 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
+#include <span>
 
-#include "console/posix_signals.h"
+#include "files/posix_signal_policy.h"
+#include "files/posix_wait.h"
 
 namespace quentix::console {
 namespace {
 
-constexpr int kTypeAheadPollMilliseconds = 20;  // re-check while old keys wait unread
+constexpr std::chrono::milliseconds kTypeAheadPoll{20};  // re-check while old keys wait unread
 
 bool IsForegroundTerminal(int fd) { return isatty(fd) == 1 && tcgetpgrp(fd) == getpgrp(); }
 
@@ -44,12 +48,17 @@ int WaitingBytes(int fd) {
   return ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
 }
 
-// Polls the descriptor (unless fd is -1) and the handlers' wake; returns the descriptor's events.
-short PollWithWake(int fd, int timeout_ms) {
-  pollfd fds[2] = {{WakeDescriptor(), POLLIN, 0}, {fd, POLLIN, 0}};
-  if (poll(fds, fd >= 0 ? 2 : 1, timeout_ms) < 0) return 0;  // interrupted: the caller looks again
-  if (fds[0].revents != 0) DrainWake();
-  return fd >= 0 ? fds[1].revents : 0;
+// Waits in the one wait for the descriptor to be readable (unless fd is -1) or the timeout
+// (none: no limit), for a stop or for a repaint asked for. Answers how it ended and the
+// descriptor's events.
+files::WaitEnd WaitForKeyEvent(int fd, std::optional<std::chrono::milliseconds> timeout, short& events) {
+  pollfd key{fd, POLLIN, 0};
+  const std::span<pollfd> fds = fd >= 0 ? std::span(&key, 1) : std::span<pollfd>();
+  files::WaitDeadline deadline;
+  if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+  const files::WaitEnd end = files::Wait(fds, deadline, files::OnStop::kEndWait, files::RepaintPending);
+  events = key.revents;
+  return end;
 }
 
 }  // namespace
@@ -64,7 +73,7 @@ PosixKeyboard::PosixKeyboard(int screen_fd) {
   // Keys typed during the run must not be echoed over the screen; they stay typed ahead.
   if (fd_ >= 0 && IsForegroundTerminal(fd_) && tcgetattr(fd_, &original_mode_) == 0) {
     mode_changed_ = true;
-    PublishSavedMode(fd_, original_mode_);
+    files::PublishSavedMode(fd_, original_mode_);
     termios run_mode = original_mode_;
     run_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ApplyMode(run_mode);
@@ -75,7 +84,7 @@ PosixKeyboard::~PosixKeyboard() {
   if (armed_) Disarm();
   if (mode_changed_) {
     SetMode(fd_, original_mode_);
-    WithdrawSavedMode();
+    files::WithdrawSavedMode();
   }
   if (owns_fd_) close(fd_);
 }
@@ -86,7 +95,7 @@ void PosixKeyboard::Arm() {
   // stays for whoever reads next.
   if (tcgetattr(fd_, &mode_before_wait_) != 0) return;
   published_for_wait_ = !mode_changed_;
-  if (published_for_wait_) PublishSavedMode(fd_, mode_before_wait_);
+  if (published_for_wait_) files::PublishSavedMode(fd_, mode_before_wait_);
   wanted_before_wait_ = wanted_mode_;
   wants_before_wait_ = wants_mode_;
   termios waiting_mode = mode_before_wait_;
@@ -103,7 +112,7 @@ void PosixKeyboard::Disarm() {
   SetMode(fd_, mode_before_wait_);
   wanted_mode_ = wanted_before_wait_;
   wants_mode_ = wants_before_wait_;
-  if (published_for_wait_) WithdrawSavedMode();
+  if (published_for_wait_) files::WithdrawSavedMode();
   armed_ = false;
 }
 
@@ -130,11 +139,16 @@ void PosixKeyboard::ApplyMode(const termios& mode) {
 // Keys that were waiting when the wait was armed do not count, and nothing is read.
 void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
   int old_keys = old_keys_;
-  while (old_keys >= 0 && PendingStopSignal() == 0) {
-    if (RepaintPending()) repaint();
+  while (old_keys >= 0) {
     // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
-    const short events =
-        old_keys > 0 ? PollWithWake(-1, kTypeAheadPollMilliseconds) : PollWithWake(fd_, -1);
+    short events = 0;
+    const files::WaitEnd end = old_keys > 0 ? WaitForKeyEvent(-1, kTypeAheadPoll, events)
+                                            : WaitForKeyEvent(fd_, std::nullopt, events);
+    if (end == files::WaitEnd::kStopped) break;
+    if (end == files::WaitEnd::kWoken) {
+      repaint();
+      continue;
+    }
     if (events & (POLLHUP | POLLERR | POLLNVAL)) break;
     const int now_waiting = WaitingBytes(fd_);
     if (now_waiting < 0 || now_waiting > old_keys) break;
@@ -146,9 +160,14 @@ void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
 // A terminal of which the process is not in the foreground: it may not change the mode, so
 // the wait ends when something can be read.
 void PosixKeyboard::WaitUntilReadable(const std::function<void()>& repaint) {
-  while (PendingStopSignal() == 0) {
-    if (RepaintPending()) repaint();
-    if (PollWithWake(fd_, -1) != 0) return;
+  for (;;) {
+    short events = 0;
+    const files::WaitEnd end = WaitForKeyEvent(fd_, std::nullopt, events);
+    if (end == files::WaitEnd::kWoken) {
+      repaint();
+    } else if (end == files::WaitEnd::kStopped || events != 0) {
+      return;
+    }
   }
 }
 

@@ -24,7 +24,7 @@ class PosixKeyboard {
   void Arm();
   // Returns at the next key press since Arm (armed here if it was not), or at once when there
   // is no keyboard. Nothing is read. A stop signal ends the wait; `repaint` is called whenever
-  // a repaint is asked for meanwhile.
+  // a repaint is asked for meanwhile, and must take the request.
   void WaitForKey(const std::function<void()>& repaint);
   // After a continue: whoever ran meanwhile may have set another mode; the run's is set again.
   void ReapplyMode();

@@ -1,10 +1,12 @@
 #include "console/posix_terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,10 +16,11 @@
 
 #include "console/posix_terminal_capabilities.h"
 #include "console/posix_keyboard.h"
-#include "console/posix_signals.h"
 #include "console/posix_write_all.h"
 #include "console/presenter.h"
 #include "console/redirected_output.h"
+#include "files/posix_descriptor.h"
+#include "files/posix_signal_policy.h"
 
 namespace quentix::console {
 namespace {
@@ -35,30 +38,50 @@ std::int64_t NowNanoseconds() {
 
 // Writes the bytes on the way out of the program, never throwing: all of them while no stop
 // has come, then what a stalled descriptor takes within the patience. True when all went out.
+bool WriteOnTheWayOut(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
+  if (WriteUntilStopped(fd, bytes)) return true;
+  return WriteWithin(fd, bytes, patience);
+}
+
 bool WriteOnTheWayOut(std::string_view bytes, std::chrono::milliseconds patience) {
-  if (WriteUntilStopped(STDOUT_FILENO, bytes)) return true;
-  return WriteWithin(STDOUT_FILENO, bytes, patience);
+  return WriteOnTheWayOut(STDOUT_FILENO, bytes, patience);
+}
+
+// The terminal on standard output opened again, not to block: a description of the program's
+// own, whose flags it may set, unlike standard output's, which it shares with the shell. -1
+// when the terminal has no name to open.
+int OpenOwnTerminalDescriptor() {
+  const char* name = ttyname(STDOUT_FILENO);
+  if (name == nullptr) return -1;
+  for (;;) {
+    const int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
 }
 
 // The terminal: frames from the presenter, the cursor handed back at the end.
 class TerminalOutput final : public ConsoleOutput {
  public:
-  TerminalOutput() : keyboard_(STDOUT_FILENO) { UpdateSize(); }
+  TerminalOutput() : keyboard_(STDOUT_FILENO) {
+    UpdateSize();
+    files::SetHandBackDescriptor(screen_fd());
+  }
 
   ~TerminalOutput() override {
     if (presenter_.painted()) {
       // A frame cut short may have left the terminal inside an escape sequence: CAN ends it.
-      std::string hand_back = frame_cut_ ? std::string(1, kCancelSequence) : std::string();
+      std::string hand_back = frame_cut_ ? std::string(1, files::kCancelSequence) : std::string();
       hand_back += presenter_.Restore(last_cursor_);
-      WriteOnTheWayOut(hand_back, PatienceLeft());
+      WriteOnTheWayOut(screen_fd(), hand_back, PatienceLeft());
     }
-    SetHandBackText({});
-    SetFrameInFlight(false);
+    files::SetHandBackText({});
+    files::SetFrameInFlight(false);
+    files::SetHandBackDescriptor(-1);
   }
 
   void Refresh(const TextScreen& screen, const CursorState& cursor) override {
     // The console tells of its changes a few at a time, so the clock is looked at each time.
-    if (NowNanoseconds() - last_frame_ >= kFrameNanoseconds || RepaintPending()) {
+    if (NowNanoseconds() - last_frame_ >= kFrameNanoseconds || files::RepaintPending()) {
       Present(screen, cursor);
     }
   }
@@ -67,10 +90,10 @@ class TerminalOutput final : public ConsoleOutput {
     last_screen_ = &screen;
     // Once a frame was cut, nothing but the hand-back goes out.
     if (frame_cut_) return;
-    if (TakeRepaint()) {
+    if (files::TakeRepaint()) {
       UpdateSize();
       presenter_.Invalidate();
-      if (TakeContinued()) keyboard_.ReapplyMode();
+      if (files::TakeContinued()) keyboard_.ReapplyMode();
     }
     last_frame_ = NowNanoseconds();
     const std::string frame = presenter_.Frame(screen, cursor);
@@ -78,18 +101,18 @@ class TerminalOutput final : public ConsoleOutput {
     // Set before the frame goes out: a hand-back at any moment from here on leaves the cursor
     // where this frame puts it.
     last_cursor_ = cursor;
-    SetHandBackText(presenter_.Restore(cursor));
+    files::SetHandBackText(presenter_.Restore(cursor));
     if (!frame.empty()) {
-      // Not written with the stops held back: a stop ends a write to a stalled terminal at
-      // once, and the hand-back then cancels what was cut.
+      // A stop ends a wait for a stalled terminal at once, and the hand-back then cancels
+      // what was cut.
       frame_cut_ = true;
-      SetFrameInFlight(true);
-      if (PendingStopSignal() == 0) {
-        WriteAllOrStop(STDOUT_FILENO, frame);
-      } else if (!WriteWithin(STDOUT_FILENO, frame, PatienceLeft())) {
+      files::SetFrameInFlight(true);
+      if (files::PendingStopSignal() == 0) {
+        WriteAllOrStop(screen_fd(), frame);
+      } else if (!WriteWithin(screen_fd(), frame, PatienceLeft())) {
         return;  // the last pictures after a stop, as far as the terminal takes them
       }
-      SetFrameInFlight(false);
+      files::SetFrameInFlight(false);
       frame_cut_ = false;
     }
   }
@@ -97,7 +120,11 @@ class TerminalOutput final : public ConsoleOutput {
   void ArmKeyWait() override { keyboard_.Arm(); }
   void WaitForKey() override {
     keyboard_.WaitForKey([this] {
-      if (last_screen_ != nullptr) Present(*last_screen_, last_cursor_);
+      if (last_screen_ != nullptr && !frame_cut_) {
+        Present(*last_screen_, last_cursor_);
+      } else {
+        files::TakeRepaint();  // nothing to repaint, or nothing may go out but the hand-back
+      }
     });
   }
 
@@ -121,6 +148,11 @@ class TerminalOutput final : public ConsoleOutput {
                     std::chrono::milliseconds(0));
   }
 
+  int screen_fd() const { return own_terminal_.get() >= 0 ? own_terminal_.get() : STDOUT_FILENO; }
+
+  // Where frames and the hand-back go: the program's own descriptor of the terminal, else
+  // standard output itself (written in pieces a terminal takes).
+  files::Descriptor own_terminal_{OpenOwnTerminalDescriptor()};
   PosixKeyboard keyboard_;
   Presenter presenter_{ReadTerminalCapabilities()};
   const TextScreen* last_screen_ = nullptr;
@@ -153,14 +185,11 @@ std::unique_ptr<ConsoleOutput> MakeProcessOutput() {
 }
 
 TerminalSession::TerminalSession() {
-  InstallSignalHandlers();
+  files::InstallSignalPolicy();
   shows_screen_ = CanShowScreen();
   output_ = MakeProcessOutput();
 }
 
-TerminalSession::~TerminalSession() {
-  output_.reset();
-  RestoreOutputFlags();
-}
+TerminalSession::~TerminalSession() { output_.reset(); }
 
 }  // namespace quentix::console

@@ -1,62 +1,78 @@
 #include "console/posix_write_all.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <limits>
 
-#include "console/posix_signals.h"
+#include "files/posix_signal_policy.h"
+#include "files/posix_wait.h"
 #include "files/stop_request.h"
 
 namespace quentix::console {
+namespace {
 
-bool WriteUntilStopped(int fd, std::string_view& bytes) {
+constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+// A terminal that polls writable may have room for little more than this.
+constexpr std::size_t kTerminalPiece = 256;
+
+// The most one write hands the descriptor: everything where a write cannot block (an ordinary
+// file, a descriptor set not to block), else what a pipe (PIPE_BUF) or a terminal that polls
+// writable takes without blocking.
+std::size_t WritePiece(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return kWhole;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) return kWhole;
+  return isatty(fd) == 1 ? kTerminalPiece : PIPE_BUF;
+}
+
+enum class Written { kAll, kCut, kFailed };
+
+Written WriteWaiting(int fd, std::string_view& bytes, files::WaitDeadline deadline, files::OnStop on_stop) {
+  const std::size_t piece = WritePiece(fd);
+  const auto await_room = [&] {
+    pollfd room{fd, POLLOUT, 0};
+    const files::WaitEnd end = files::Wait(std::span(&room, 1), deadline, on_stop);
+    return end == files::WaitEnd::kReady;
+  };
   while (!bytes.empty()) {
-    // Checked before every write: a stop that came since made the descriptor non-blocking, so
-    // the write below cannot block once it has come.
-    if (PendingStopSignal() != 0) return false;
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (piece != kWhole && !files::ReadyNow(fd, POLLOUT) && !await_room()) return Written::kCut;
+    const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), piece));
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor that was non-blocking already: wait for room, or for a handler.
-      pollfd fds[2] = {{fd, POLLOUT, 0}, {WakeDescriptor(), POLLIN, 0}};
-      if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) > 0 && fds[1].revents != 0) DrainWake();
+      if (!await_room()) return Written::kCut;  // a descriptor that does not block: wait for room
     } else {
-      bytes = {};
+      return Written::kFailed;
     }
   }
-  return true;
+  return Written::kAll;
+}
+
+}  // namespace
+
+bool WriteUntilStopped(int fd, std::string_view& bytes) {
+  const Written written = WriteWaiting(fd, bytes, std::nullopt, files::OnStop::kEndWait);
+  if (written == Written::kFailed) bytes = {};
+  return written != Written::kCut;
 }
 
 void WriteAllOrStop(int fd, std::string_view bytes) {
-  if (WriteUntilStopped(fd, bytes)) return;
-  // What goes out without waiting still goes: only a write the stop leaves unfinished ends the
-  // run here; otherwise it ends at its next step.
-  if (!WriteWithin(fd, bytes, std::chrono::milliseconds(0))) {
-    throw files::StopRequest{PendingStopSignal()};
-  }
+  if (!WriteUntilStopped(fd, bytes)) throw files::StopRequest{files::PendingStopSignal()};
 }
 
 bool WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd out{fd, POLLOUT, 0};
-    if (poll(&out, 1, static_cast<int>(left.count())) == 0) return false;
-  }
-  return true;
+  return WriteWaiting(fd, bytes, deadline, files::OnStop::kKeepWaiting) == Written::kAll;
 }
 
 }  // namespace quentix::console

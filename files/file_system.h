@@ -23,8 +23,9 @@ struct FileIdentity {
 };
 
 // One open host file under a channel. Every refusal is raised as a Failure carrying the host's
-// error number and the file's host path; a wait for a pipe, terminal or device that a stop
-// signal ends raises a StopRequest. Destroying it closes the file and never raises.
+// error number and the file's host path; a read while a stop signal is pending, and a wait for
+// a pipe, terminal or device that a stop signal ends, raise a StopRequest. Destroying it closes
+// the file and never raises.
 class HostFile {
  public:
   virtual ~HostFile() = default;

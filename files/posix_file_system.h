@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "files/file_system.h"
+#include "files/posix_host_file.h"
 
 namespace quentix::files {
 
@@ -15,17 +15,6 @@ namespace quentix::files {
 // is named by its last component as typed. Device names open standard input and output, the
 // serial ports /dev/ttyS0-1 and the printers /dev/lp0-2. An output file holds an exclusive
 // advisory lock while it is open. The files it opens are closed before it goes.
-//
-// What the host file services do around a wait: a read, write or open that blocks (a pipe, a
-// terminal, a FIFO) shows the latest screen first, and ends with a StopRequest when a stop
-// signal interrupts it.
-struct PosixHostWaits {
-  // 0, or the number of the stop signal received.
-  std::function<int()> pending_stop_signal;
-  // Called before a wait that may last: the screen is brought up to date.
-  std::function<void()> before_blocking;
-};
-
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(PosixHostWaits waits = {}) : waits_(std::move(waits)) {}

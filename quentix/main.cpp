@@ -1,48 +1,22 @@
-#include <chrono>
-#include <span>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "console/console.h"
-#include "console/console_devices.h"
-#include "console/posix_signals.h"
-#include "console/posix_terminal.h"
-#include "console/text_screen.h"
-#include "files/channel_table.h"
-#include "files/posix_file_system.h"
 #include "quentix/command_options.h"
-#include "quentix/console_screens.h"
-#include "quentix/posix_write_signals.h"
-#include "quentix/run_sequence.h"
-#include "quentix/standard_error_report.h"
-#include "window/direct_video.h"
-#include "window/frame_sleep.h"
-#include "window/paced_display_clock.h"
+#include "quentix/host.h"
+#include "quentix/run_host.h"
 
 int main(int argc, char** argv) {
   // --help, -h and --version print their text and end before anything touches the terminal.
   if (const std::optional<quentix::PrintedAnswer> answer = quentix::AnswerWithoutRun(argc, argv)) {
     return quentix::PrintAnswer(*answer);
   }
-  quentix::IgnoreWriteSignals();
-  // Declared first, so its lines reach standard error after the terminal is handed back.
-  quentix::StandardErrorReport report;
-  // The terminal is handed back last, after the console has presented its final picture.
-  quentix::console::TerminalSession session;
-  quentix::console::TextScreen screen;
-  quentix::console::Console console(screen, session.output());
-  // Windows grow at the hardware's pace only where someone sees them: not in redirected output.
-  quentix::window::PacedDisplayClock clock(
-      console, session.shows_screen() ? quentix::window::PacedDisplayClock::Sleeper(
-                                            quentix::window::SleepFor)
-                                      : [](std::chrono::nanoseconds) {});
-  quentix::window::DirectVideo video(screen, clock);
-  quentix::ConsoleScreens screens(console, video);
-  // A wait for a slow pipe or a device shows the latest screen first and ends on a stop.
-  quentix::files::PosixFileSystem host_files(quentix::files::PosixHostWaits{
-      quentix::console::PendingStopSignal, [&console] { console.Present(); }});
-  // A bill on the screen's devices goes through the console.
-  quentix::console::ConsoleDevices file_system(host_files, console, session.shows_screen());
-  quentix::files::ChannelTable channels(file_system);
-  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
-  return report.Keep(quentix::RunSequence(arguments, file_system, channels, screens,
-                                          quentix::console::PendingStopSignal));
+  quentix::host::InstallStopPolicy();
+  const std::vector<std::string> arguments = quentix::host::Arguments(argc, argv);
+  int status = 0;
+  {
+    quentix::RunHost host;
+    status = host.Run(arguments);
+  }  // the way out: files closed, the terminal handed back, standard error's lines written
+  return quentix::host::EndOfRun(status);
 }

@@ -14,7 +14,8 @@ namespace quentix::window {
 // 32 microseconds, of real time. Ticks are not slept one by one: their cost is added up and paid
 // in sleeps of one frame (1/60 s), each preceded by presenting the console's screen, so that a
 // window drawn cell by cell or grown in steps is seen at the speed the hardware would show it.
-// A cost short of a frame is carried to the next wait.
+// A cost short of a frame is carried to the next wait. A stop signal during a sleep ends the
+// drawing there: the sleep raises files::StopRequest, and nothing more is presented.
 class PacedDisplayClock : public DisplayClock {
  public:
   static constexpr std::chrono::nanoseconds kTick{32'000};

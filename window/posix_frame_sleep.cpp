@@ -1,18 +1,15 @@
-#include <cerrno>
-#include <ctime>
-
+#include "files/posix_signal_policy.h"
+#include "files/posix_wait.h"
+#include "files/stop_request.h"
 #include "window/frame_sleep.h"
 
 namespace quentix::window {
 
 void SleepFor(std::chrono::nanoseconds duration) {
   if (duration <= std::chrono::nanoseconds::zero()) return;
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
-  timespec left{};
-  left.tv_sec = static_cast<time_t>(seconds.count());
-  left.tv_nsec = static_cast<long>((duration - seconds).count());
-  // A signal cuts the sleep short; sleep the rest.
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  if (files::Wait({}, deadline, files::OnStop::kEndWait) == files::WaitEnd::kStopped) {
+    throw files::StopRequest{files::PendingStopSignal()};
   }
 }
 

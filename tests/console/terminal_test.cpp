@@ -95,13 +95,15 @@ std::size_t RendererSequenceLength(std::string_view s) {
 }
 
 // Checks that the terminal received nothing but UTF-8 text, the renderer's own sequences and
-// BEL. Returns the number of BELs, or -1 after reporting a foreign byte.
-int CheckRendererBytesOnly(std::string_view bytes) {
+// BEL. Returns the number of BELs, or -1 after reporting a foreign byte. With `cut`, the bytes
+// may end inside a sequence or character, as a frame a signal cut short does.
+int CheckWholeBytes(std::string_view bytes, bool cut) {
   int bells = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte == 0x1b) {
       const std::size_t length = RendererSequenceLength(bytes.substr(i));
+      if (length == 0 && cut && bytes.find('\x1b', i + 1) == std::string_view::npos) break;
       if (length == 0) {
         ADD_FAILURE() << "foreign escape sequence at byte " << i;
         return -1;
@@ -130,6 +132,20 @@ int CheckRendererBytesOnly(std::string_view bytes) {
   return bells;
 }
 
+// The check over all the terminal received. One CAN may come, just before the hand-back: the
+// program sends it when a signal cut a frame short, to end the sequence the cut left open.
+int CheckRendererBytesOnly(std::string_view bytes) {
+  const std::size_t cancel = bytes.find('\x18');
+  if (cancel == std::string_view::npos) return CheckWholeBytes(bytes, false);
+  if (bytes.substr(cancel + 1, 1) != "\x1b") {
+    ADD_FAILURE() << "a CAN at byte " << cancel << " not followed by the hand-back";
+    return -1;
+  }
+  const int before = CheckWholeBytes(bytes.substr(0, cancel), true);
+  const int after = CheckWholeBytes(bytes.substr(cancel + 1), false);
+  return before < 0 || after < 0 ? -1 : before + after;
+}
+
 TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
   EXPECT_EQ(CheckRendererBytesOnly(
                 "\x1b[?25l\x1b[1;1H\x1b[0;37;40m\u2554x\x1b[0;31;44;5m\a\x1b[0m\x1b[2J"),
@@ -138,6 +154,10 @@ TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b]0;t\a"), "foreign escape");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\rb"), "control byte 13");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\u009b"), "C1 control");
+  // A frame cut inside a sequence, then CAN and the hand-back; a CAN anywhere else is foreign.
+  EXPECT_EQ(CheckRendererBytesOnly("a\x1b[3\x18\x1b[0m"), 0);
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x18" "b"), "not followed by the hand-back");
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b[3\x18\x1b[0m\x18\x1b[0m"), "control byte 24");
 }
 
 TEST(TerminalTest, ShowsGlyphsAndColoursCellByCellAndHandsTheTerminalBack) {
@@ -313,6 +333,9 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
 TEST(StopSignalTest, AfterAContinueTheModeIsSetAgainAndTheScreenRepainted) {
   PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
   ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
+  // Held still, so no frame overwrites what is typed next.
+  session.Signal(SIGSTOP);
+  ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }, kTimeout));
   // While the program was stopped, a shell turned echo back on and keys scribbled on the screen.
   session.SetMode({true, true});
   session.SendKeys("\r\n$ ");

@@ -42,7 +42,8 @@ Program::Program(const ProgramOptions& options) {
   int pipe_ends[2] = {-1, -1};
   if (options.stdin_pipe && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   const int in = options.stdin_pipe ? pipe_ends[0] : OpenOr(options.stdin_path, O_RDONLY, "/dev/null");
-  const int out = OpenOr(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, "/dev/null");
+  const int out = options.stdout_fd >= 0 ? fcntl(options.stdout_fd, F_DUPFD_CLOEXEC, 0)
+                                         : OpenOr(options.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, "/dev/null");
   const int err = OpenOr(options.stderr_path, O_WRONLY | O_CREAT | O_TRUNC, "/dev/null");
   if (in < 0 || out < 0 || err < 0) throw std::runtime_error("cannot open the standard streams");
 

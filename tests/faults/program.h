@@ -27,6 +27,9 @@ struct ProgramOptions {
   // Standard output and error: these files, else /dev/null.
   std::filesystem::path stdout_path;
   std::filesystem::path stderr_path;
+  // When set, standard output is this descriptor of the test's, duplicated: the same open file
+  // description, shared as a shell shares its terminal.
+  int stdout_fd = -1;
   // Extra environment entries "NAME=value".
   std::vector<std::string> env;
 };

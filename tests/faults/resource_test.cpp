@@ -1,5 +1,5 @@
 // Resource use: at the end of a run every file the run opened is closed again (only the
-// signal handlers' pipe stays, kept for the process's life); peak memory is
+// terminal opened again for the screen stays, while it shows); peak memory is
 // the same for a small and a large log, in every build; no memory leaks (LeakSanitizer in the
 // sanitizer build, valgrind in the others, on a smaller log).
 
@@ -65,10 +65,14 @@ TEST(ResourceTest, EveryFileIsClosedAndPeakMemoryIsTheSameForSmallAndLargeLogs) 
     const std::uintmax_t log_bytes = std::filesystem::file_size(dir.path() / "CALLER1");
     const HeldRun held = RunHeldAtCompletion(dir);
     EXPECT_EQ(held.status.shell(), 0);
-    // Beyond standard input, output and error only what the program keeps for its whole
-    // life (the signal handlers' pipe), the same for both logs: no file of the run is open.
+    // Beyond standard input, output and error only what the program keeps while the screen
+    // shows (the terminal opened again, for frames that never block), the same for both logs:
+    // no file of the run is open.
+    ASSERT_GE(held.descriptors.size(), 3u);
+    const auto target = [](const std::string& entry) { return entry.substr(entry.find(" -> ") + 4); };
     for (std::size_t fd = 3; fd < held.descriptors.size(); ++fd) {
-      EXPECT_EQ(held.descriptors[fd].find(" -> /"), std::string::npos)
+      const std::string named = target(held.descriptors[fd]);
+      EXPECT_TRUE(named == target(held.descriptors[1]) || !named.starts_with("/"))
           << ::testing::PrintToString(held.descriptors);
     }
     if (i == 1) {
@@ -106,7 +110,7 @@ TEST(ResourceTest, NoMemoryLeaksAndNoDescriptorLeftOpenAtExit) {
     EXPECT_EQ(RunToEnd(options, std::chrono::minutes(5)).shell(), 0)
         << ReadBytes(dir.path() / "stderr");
     // With --track-fds valgrind names every descriptor still open at exit, with the path of a
-    // file; the signal handlers' pipe has none.
+    // file.
     const std::string report = ReadBytes(dir.path() / "stderr");
     EXPECT_EQ(report.find(": /"), std::string::npos) << report;
   }

@@ -1,9 +1,14 @@
 // Signals in a long run. SIGINT and SIGTERM in a pseudo-terminal, at random moments, mid-run,
-// and while the program is blocked on a pipe: the run ends with 128 + the signal, hands the
-// terminal back, and leaves a bill file of whole records of the full run. The signals that end
+// and while the program is blocked on a pipe: the run hands the terminal back, leaves a bill
+// file of whole records of the full run, and the process ends by the same signal (a shell sees
+// 128 + the signal, and a shell loop of runs stops). Stops never touch the flags of the
+// descriptors the program shares with the shell. The signals that end
 // the process hand the terminal back first. SIGKILL: the bill file is the old one untouched or
 // the full run's cut at a multiple of 512 bytes. The random moments are drawn from a fixed
 // seed, printed with each result.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,11 @@ class LongRunTest : public ::testing::Test {
     ASSERT_FALSE(full_bill_.empty());
   }
 
+  // Waits until a run has drawn its progress screen: it has installed its signal policy.
+  bool WaitUntilStarted(pty::PtySession& session) const {
+    return session.WaitFor([&] { return session.ScreenContains("Callers name"); }, 30s);
+  }
+
   // Waits until the run has written some blocks of its bill: it is well under way.
   bool WaitUntilUnderWay(pty::PtySession& session) const {
     return session.WaitFor(
@@ -120,14 +130,9 @@ TEST_P(StopSignalTest, AtRandomMomentsEndsWithItsStatusRestoresTheTerminalKeepsW
     session.WaitFor([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(at));
     session.Signal(signal);
     ASSERT_TRUE(session.WaitForExit(60s));
-    if (session.term_signal() == signal) {
-      // Before the program has installed its handlers the signal's default action ends it;
-      // by then it has touched neither the terminal nor any file.
-      EXPECT_EQ(Bill(), kOldBill);
-      ++tally["ended by the signal before the handlers"];
-      continue;
-    }
-    EXPECT_EQ(session.exit_code(), 128 + signal);
+    // Before the program has installed its handlers the signal's default action ends it, with
+    // neither the terminal nor any file touched; after, the run ends by it all the same.
+    EXPECT_EQ(session.term_signal(), signal) << "exit code " << session.exit_code();
     EXPECT_TRUE(pty::TerminalHandedBack(session));
     const std::string bill = Bill();
     EXPECT_TRUE(bill == kOldBill || IsWholeRecordPrefix(bill, full_bill_))
@@ -140,28 +145,28 @@ TEST_P(StopSignalTest, AtRandomMomentsEndsWithItsStatusRestoresTheTerminalKeepsW
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& param_info) { return param_info.param == SIGINT ? "Int" : "Term"; });
 
-// A stop signal while the completion window waits for its key also ends the run with its
-// status; the bill file is complete by then.
+// A stop signal while the completion window waits for its key also ends the run by the signal;
+// the bill file is complete by then.
 TEST_F(LongRunTest, StopSignalDuringTheKeyWaitEndsWithItsStatus) {
   WriteLog(50);
   pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, InPty());
   ASSERT_TRUE(session.WaitForText("Operation completed", 60s));
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForExit(30s));
-  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+  EXPECT_EQ(session.term_signal(), SIGINT);
   EXPECT_TRUE(pty::TerminalHandedBack(session));
   EXPECT_EQ(RecordEnds(Bill()).size(), 50u);
 }
 
-// Mid-run, with the screen up and echo off: the stops end the run with their status and whole
-// records; every other signal that ends a process hands the terminal back first, then ends it
-// by itself (SIGQUIT with a core dump).
+// Mid-run, with the screen up and echo off: the stops end the run with whole records, then the
+// process by the signal; every other signal that ends a process hands the terminal back first,
+// then ends it by itself (SIGQUIT with a core dump).
 // Held mid-run: the log comes through a FIFO that is fed half of it and kept open, so every
 // signal finds the run under way however fast it scans.
 TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
   struct Case {
     int signal;
-    bool stops;  // ends the run with 128 + the signal, else ends the process by the signal
+    bool stops;  // ends the run with its files closed, else ends the process in the handler
   };
   const Case kCases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGQUIT, false}, {SIGUSR1, false}};
   const std::string log = MakeCallerLog(Calls());
@@ -198,13 +203,12 @@ TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
     session.Signal(c.signal);
     ASSERT_TRUE(session.WaitForExit(60s));
     EXPECT_TRUE(pty::TerminalHandedBack(session));
+    EXPECT_EQ(session.term_signal(), c.signal) << "exit code " << session.exit_code();
     if (c.stops) {
-      EXPECT_EQ(session.exit_code(), 128 + c.signal) << "ended by signal " << session.term_signal();
       const std::string bill = Bill();
       EXPECT_TRUE(IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
       EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not stop before the end";
     } else {
-      EXPECT_EQ(session.term_signal(), c.signal);
       if (cores_checkable) {
         EXPECT_EQ(session.core_dumped(), c.signal == SIGQUIT);
       }
@@ -235,7 +239,7 @@ TEST_F(LongRunTest, StopWhileStandardOutputIsAFullPipeEndsWithinMoments) {
   program.Signal(SIGTERM);
   const std::optional<ExitStatus> status = program.Wait(2s);
   ASSERT_TRUE(status.has_value()) << "still blocked 2 s after the signal";
-  EXPECT_EQ(status->shell(), 128 + SIGTERM);
+  EXPECT_EQ(status->signal, SIGTERM);
   const std::string bill = Bill();
   EXPECT_TRUE(bill == kOldBill || IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
   EXPECT_GE(bill.size(), before.size());
@@ -265,9 +269,60 @@ TEST_F(LongRunTest, StopWhileAPipedLogWaitsForMoreEndsWithinMoments) {
   const auto signalled = Clock::now();
   ASSERT_TRUE(session.WaitForExit(30s));
   EXPECT_LT(Clock::now() - signalled, 2s);
-  EXPECT_EQ(session.exit_code(), 128 + SIGINT);
+  EXPECT_EQ(session.term_signal(), SIGINT);
   EXPECT_TRUE(pty::TerminalHandedBack(session));
   EXPECT_EQ(Bill(), full_bill_);
+}
+
+// Ctrl-C at the keyboard while a shell loop runs the program file after file: the signal goes
+// to the shell and the program alike, and the shell, seeing its child killed by SIGINT, ends
+// the loop there (a child that merely exits 130 would have the next file run).
+TEST_F(LongRunTest, CtrlCStopsAShellLoopOfRuns) {
+  HeldFifo log(dir_.path() / "CALLER1");  // the first run waits on its log
+  pty::PtyOptions options = InPty();
+  const std::string loop = std::string("for f in 1 2 3; do '") + QUENTIX_BINARY +
+                           "' NODE1.CNF; echo \"$?\" >> statuses; done";
+  pty::PtySession session({"/bin/bash", "-c", loop}, options);
+  ASSERT_TRUE(WaitUntilStarted(session));
+  session.SendKeys("\x03");
+  ASSERT_TRUE(session.WaitForExit(10s)) << "the loop went on to the next run";
+  EXPECT_EQ(session.term_signal(), SIGINT) << "exit code " << session.exit_code();
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "statuses")) << ReadBytes(dir_.path() / "statuses");
+  EXPECT_TRUE(pty::TerminalHandedBack(session));
+}
+
+// Standard output is a pipe whose write end the test shares with the program, as a shell
+// shares the terminal: a burst of stops while the program is blocked, and after, as it ends,
+// never leaves that description non-blocking.
+TEST_F(LongRunTest, ABurstOfStopsNeverChangesTheFlagsOfStandardOutput) {
+  int out[2] = {-1, -1};
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  constexpr int kRuns = 10;
+  int nonblocking_seen = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    std::filesystem::remove(dir_.path() / "CALLER1");
+    HeldFifo log(dir_.path() / "CALLER1");
+    ProgramOptions options = QuentixRun(dir_.path());
+    options.stdout_fd = out[1];
+    Program program(options);
+    Pause(50ms);
+    for (int i = 0; !program.Wait(0ms); ++i) {
+      if ((fcntl(out[1], F_GETFL) & O_NONBLOCK) != 0) ++nonblocking_seen;
+      if (i < 2000) program.Signal(SIGINT);
+      Pause(20us);
+    }
+    if ((fcntl(out[1], F_GETFL) & O_NONBLOCK) != 0) ++nonblocking_seen;
+    EXPECT_EQ(program.Wait(0ms)->signal, SIGINT);
+    // Drained, so the next run finds room.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    char drain[4096];
+    while (read(out[0], drain, sizeof drain) > 0) {
+    }
+    fcntl(out[0], F_SETFL, 0);
+  }
+  EXPECT_EQ(nonblocking_seen, 0) << "standard output's description seen non-blocking";
+  close(out[0]);
+  close(out[1]);
 }
 
 TEST_F(LongRunTest, KillAtRandomMomentsLeavesTheOldBillOrWholeBlocksOfTheFullRun) {

@@ -1,6 +1,5 @@
-#include "console/posix_signals.h"
+#include "files/posix_signal_policy.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,13 +10,13 @@
 #include <csignal>
 #include <cstring>
 
-namespace quentix::console {
+namespace quentix::files {
 namespace {
 
 constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// The signals whose default action ends the process, beyond the stops and the two the
-// process-wide policy ignores (SIGPIPE, SIGXFSZ); the real-time signals are added at install.
+// The signals whose default action ends the process, beyond the stops and the two ignored
+// (SIGPIPE, SIGXFSZ); the real-time signals are added at install.
 constexpr int kEndingSignals[] = {
     SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS, SIGXCPU, SIGALRM,
     SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM,
@@ -42,7 +41,11 @@ constexpr int kEndingSignals[] = {
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_repaint = 0;
 volatile std::sig_atomic_t g_continued = 0;
-int g_wake_pipe[2] = {-1, -1};  // a handler writes a byte here to end a poll
+// The stops installed (and held back), and the mask the one wait lets them through with.
+sigset_t g_stops;
+sigset_t g_repaint_signals;
+sigset_t g_wait_mask;
+bool g_installed = false;
 
 // The hand-back text: two buffers, so the one a handler may be reading is never the one
 // being rebuilt.
@@ -54,39 +57,18 @@ HandBackText g_hand_back[2];
 std::atomic<int> g_hand_back_index{-1};
 std::atomic<bool> g_emergency_done{false};
 std::atomic<bool> g_frame_in_flight{false};
+std::atomic<int> g_hand_back_fd{-1};
 
 // The keyboard terminal's mode as it was before the program changed it.
 termios g_saved_mode;
 std::atomic<int> g_saved_mode_fd{-1};
 
-// Standard output's file status flags at install, and whether a stop changed them.
-int g_output_flags = -1;
-std::atomic<bool> g_output_made_nonblocking{false};
-
 struct sigaction g_previous[NSIG];
-
-// Async-signal-safe.
-void WakeWaiter() {
-  if (g_wake_pipe[1] >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = write(g_wake_pipe[1], &byte, 1);
-  }
-}
-
-// Async-signal-safe: from now on a write to standard output returns at once when it cannot
-// go on, instead of blocking a run that is ending.
-void MakeOutputNonBlocking() {
-  if (g_output_flags < 0 || (g_output_flags & O_NONBLOCK) != 0) return;
-  if (g_output_made_nonblocking.exchange(true)) return;
-  fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
-}
 
 // Async-signal-safe.
 void OnStopSignal(int sig) {
   const int saved_errno = errno;
   if (g_stop_signal == 0) g_stop_signal = sig;
-  MakeOutputNonBlocking();
-  WakeWaiter();
   errno = saved_errno;
 }
 
@@ -95,24 +77,23 @@ void OnRepaintSignal(int sig) {
   const int saved_errno = errno;
   if (sig == SIGCONT) g_continued = 1;
   g_repaint = 1;
-  WakeWaiter();
   errno = saved_errno;
 }
 
-// Async-signal-safe: one precomputed write (after a CAN when a frame was cut), which a stalled
-// terminal does not hold up, and the saved terminal mode; standard output's flags as they were.
+// Async-signal-safe: one precomputed write (after a CAN when a frame was cut) to the program's
+// own non-blocking descriptor of the terminal, which a stalled terminal does not hold up, and
+// the saved terminal mode.
 void HandTerminalBack() {
   const int index = g_hand_back_index.load();
-  if (index >= 0) {
-    if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
+  const int fd = g_hand_back_fd.load();
+  if (index >= 0 && fd >= 0) {
     if (g_frame_in_flight.load()) {
-      [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, &kCancelSequence, 1);
+      [[maybe_unused]] const ssize_t n = write(fd, &kCancelSequence, 1);
     }
     const HandBackText& text = g_hand_back[index];
-    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, text.bytes, text.size);
+    [[maybe_unused]] const ssize_t n = write(fd, text.bytes, text.size);
   }
-  if (const int fd = g_saved_mode_fd.load(); fd >= 0) tcsetattr(fd, TCSANOW, &g_saved_mode);
-  if (g_output_flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
+  if (const int mode_fd = g_saved_mode_fd.load(); mode_fd >= 0) tcsetattr(mode_fd, TCSANOW, &g_saved_mode);
 }
 
 // Async-signal-safe: Ctrl-Z. The terminal is handed back for as long as the process is
@@ -137,11 +118,8 @@ void OnSuspendSignal(int sig) {
   sigprocmask(SIG_UNBLOCK, &only_this, &held);
   sigprocmask(SIG_SETMASK, &held, nullptr);
   sigaction(sig, &ours, nullptr);
-  // A stop came before: the way out stays non-blocking.
-  if (g_output_made_nonblocking.load()) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags | O_NONBLOCK);
   g_continued = 1;
   g_repaint = 1;
-  WakeWaiter();
   errno = saved_errno;
 }
 
@@ -161,38 +139,36 @@ void OnEndingSignal(int sig, siginfo_t* info, void*) {
 }
 
 // Installs `action` for `sig` unless the process was started with it ignored; keeps the
-// previous action.
-void InstallUnlessIgnored(int sig, const struct sigaction& action) {
+// previous action. True when installed.
+bool InstallUnlessIgnored(int sig, const struct sigaction& action) {
   struct sigaction inherited {};
-  if (sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) return;
-  sigaction(sig, &action, &g_previous[sig]);
-}
-
-void OpenWakePipe() {
-  if (pipe(g_wake_pipe) != 0) {
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
-    return;
-  }
-  for (int fd : g_wake_pipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
+  if (sigaction(sig, nullptr, &inherited) != 0 || inherited.sa_handler == SIG_IGN) return false;
+  return sigaction(sig, &action, &g_previous[sig]) == 0;
 }
 
 }  // namespace
 
-void InstallSignalHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  OpenWakePipe();
-  g_output_flags = fcntl(STDOUT_FILENO, F_GETFL);
+void InstallSignalPolicy() {
+  if (g_installed) return;
+  g_installed = true;
 
-  // No restart: a read, write or open blocked when a stop comes returns, and its loop sees it.
+  // A write to a closed pipe or past the file-size limit fails instead of killing the process.
+  struct sigaction ignore {};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+
+  // Held back from here on: a stop is let through only inside the one wait, or seen pending.
   struct sigaction stop {};
   sigemptyset(&stop.sa_mask);
   stop.sa_handler = OnStopSignal;
-  for (int sig : kStopSignals) InstallUnlessIgnored(sig, stop);
+  sigemptyset(&g_stops);
+  for (int sig : kStopSignals) {
+    if (InstallUnlessIgnored(sig, stop)) sigaddset(&g_stops, sig);
+  }
+  sigprocmask(SIG_BLOCK, &g_stops, &g_wait_mask);
+  for (int sig : kStopSignals) sigdelset(&g_wait_mask, sig);
 
   struct sigaction repaint {};
   sigemptyset(&repaint.sa_mask);
@@ -200,6 +176,9 @@ void InstallSignalHandlers() {
   repaint.sa_handler = OnRepaintSignal;
   sigaction(SIGWINCH, &repaint, nullptr);
   sigaction(SIGCONT, &repaint, nullptr);
+  sigemptyset(&g_repaint_signals);
+  sigaddset(&g_repaint_signals, SIGWINCH);
+  sigaddset(&g_repaint_signals, SIGCONT);
   // Ctrl-Z, unless ignored (by a shell without job control).
   struct sigaction suspend = repaint;
   suspend.sa_handler = OnSuspendSignal;
@@ -213,7 +192,43 @@ void InstallSignalHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, ending);
 }
 
-int PendingStopSignal() { return g_stop_signal; }
+int PendingStopSignal() {
+  if (g_stop_signal != 0 || !g_installed) return g_stop_signal;
+  // Held back, a stop waits in the pending set until a wait lets it through.
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return 0;
+  for (int sig : kStopSignals) {
+    if (sigismember(&g_stops, sig) == 1 && sigismember(&pending, sig) == 1) {
+      g_stop_signal = sig;
+      break;
+    }
+  }
+  return g_stop_signal;
+}
+
+void ForgetStopSignal() {
+  if (g_installed) {
+    const timespec now{};
+    while (sigtimedwait(&g_stops, nullptr, &now) > 0) {
+    }
+  }
+  g_stop_signal = 0;
+}
+
+const sigset_t* MaskLettingStopsThrough() { return g_installed ? &g_wait_mask : nullptr; }
+
+void EndByStopSignal(int signal) {
+  struct sigaction by_default {};
+  sigemptyset(&by_default.sa_mask);
+  by_default.sa_handler = SIG_DFL;
+  sigaction(signal, &by_default, nullptr);
+  // Pending while held back; let through, it ends the process by its default action.
+  raise(signal);
+  sigset_t only_this;
+  sigemptyset(&only_this);
+  sigaddset(&only_this, signal);
+  sigprocmask(SIG_UNBLOCK, &only_this, nullptr);
+}
 
 bool RepaintPending() { return g_repaint != 0; }
 
@@ -223,18 +238,12 @@ bool TakeRepaint() {
   return true;
 }
 
+const sigset_t& RepaintSignals() { return g_repaint_signals; }
+
 bool TakeContinued() {
   if (g_continued == 0) return false;
   g_continued = 0;
   return true;
-}
-
-int WakeDescriptor() { return g_wake_pipe[0]; }
-
-void DrainWake() {
-  char bytes[64];
-  while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
 }
 
 void SetHandBackText(std::string_view text) {
@@ -249,6 +258,8 @@ void SetHandBackText(std::string_view text) {
   g_hand_back_index.store(next);
 }
 
+void SetHandBackDescriptor(int fd) { g_hand_back_fd.store(fd); }
+
 void SetFrameInFlight(bool in_flight) { g_frame_in_flight.store(in_flight); }
 
 void PublishSavedMode(int fd, const termios& mode) {
@@ -259,8 +270,5 @@ void PublishSavedMode(int fd, const termios& mode) {
 
 void WithdrawSavedMode() { g_saved_mode_fd.store(-1); }
 
-void RestoreOutputFlags() {
-  if (g_output_made_nonblocking.exchange(false)) fcntl(STDOUT_FILENO, F_SETFL, g_output_flags);
-}
 
-}  // namespace quentix::console
+}  // namespace quentix::files

@@ -1,0 +1,36 @@
+#include "files/posix_directory_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace quentix::files {
+
+std::string PosixDirectoryListing::Join(const std::string& directory, std::string_view name) const {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
+}
+
+bool PosixDirectoryListing::Exists(const std::string& path) const {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+bool PosixDirectoryListing::IsDirectory(const std::string& path) const {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+void PosixDirectoryListing::VisitNames(const std::string& directory,
+                                       const std::function<void(std::string_view)>& visit) const {
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") visit(name);
+  }
+  closedir(listing);
+}
+
+}  // namespace quentix::files

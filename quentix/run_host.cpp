@@ -1,0 +1,37 @@
+#include "quentix/run_host.h"
+
+#include <chrono>
+
+#include "quentix/run_sequence.h"
+#include "window/frame_sleep.h"
+
+namespace quentix {
+namespace {
+
+// Windows grow at the hardware's pace only where someone sees them: not in redirected output.
+window::PacedDisplayClock::Sleeper FrameSleep(bool shows_screen) {
+  if (shows_screen) return window::SleepFor;
+  return [](std::chrono::nanoseconds) {};
+}
+
+}  // namespace
+
+RunHost::RunHost()
+    : session_(host::OpenConsoleSession()),
+      console_(screen_, session_->output()),
+      clock_(console_, FrameSleep(session_->shows_screen())),
+      video_(screen_, clock_),
+      screens_(console_, video_),
+      // A wait for a slow pipe or a device shows the latest screen first.
+      host_files_(host::OpenFileSystem([this] { console_.Present(); })),
+      file_system_(*host_files_, console_, session_->shows_screen()),
+      channels_(file_system_) {}
+
+int RunHost::Run(const std::vector<std::string>& arguments) {
+  std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return report_.Keep(RunSequence(pointers, file_system_, channels_, screens_, host::PendingStop));
+}
+
+}  // namespace quentix

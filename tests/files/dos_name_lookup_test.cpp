@@ -1,0 +1,110 @@
+// The DOS-name lookup over a directory listing held in memory: exact bytes first, else the
+// first entry in byte order whose folded name is the same DOS name; where a path leads no
+// further, and why.
+#include "files/dos_name_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quentix::files {
+namespace {
+
+// Directories as sets of names; every other path named in `files` is an ordinary file. The
+// names are visited in the order given, not sorted, as a host lists them.
+class MemoryListing final : public DirectoryListing {
+ public:
+  MemoryListing(std::map<std::string, std::vector<std::string>> directories, std::set<std::string> files)
+      : directories_(std::move(directories)), files_(std::move(files)) {}
+
+  std::string Root() const override { return "/"; }
+  std::string Join(const std::string& directory, std::string_view name) const override {
+    std::string path = directory;
+    if (path.back() != '/') path.push_back('/');
+    return path.append(name);
+  }
+  bool Exists(const std::string& path) const override {
+    ++exact_looks;
+    return directories_.contains(Trimmed(path)) || files_.contains(path);
+  }
+  bool IsDirectory(const std::string& path) const override { return directories_.contains(Trimmed(path)); }
+  void VisitNames(const std::string& directory, const std::function<void(std::string_view)>& visit) const override {
+    ++listings;
+    const auto found = directories_.find(Trimmed(directory));
+    if (found == directories_.end()) return;
+    for (const std::string& name : found->second) visit(name);
+  }
+
+  mutable int exact_looks = 0;
+  mutable int listings = 0;
+
+ private:
+  static std::string Trimmed(const std::string& path) {
+    return path.size() > 1 && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+  }
+  std::map<std::string, std::vector<std::string>> directories_;
+  std::set<std::string> files_;
+};
+
+FoldedPath Folded(std::string full, std::string typed = {}) {
+  return {full, typed.empty() ? full : typed};
+}
+
+TEST(DosNameLookupTest, FindsEachComponentByItsBytesOrByItsDosName) {
+  const MemoryListing listing(
+      {{"/", {"pcb", "data"}},
+       {"/pcb", {"caller1", "CALLER1", "caller2", "Caller2", "CALLER2.", "billing.data", "zz"}},
+       {"/data", {"x"}}},
+      {"/pcb/caller1", "/pcb/CALLER1", "/pcb/caller2", "/pcb/Caller2", "/pcb/CALLER2.",
+       "/pcb/billing.data", "/pcb/zz", "/data/x"});
+  struct Case {
+    const char* full;
+    Location::State state;
+    const char* host_path;
+    int error;
+  };
+  const Case kCases[] = {
+      // The entry of exactly these bytes wins over any other of the same DOS name.
+      {"C:\\PCB\\CALLER1", Location::State::kFound, "/pcb/CALLER1", 0},
+      // Else the first in byte order of those whose folded name is the same, in any case.
+      {"C:\\PCB\\CALLER2", Location::State::kFound, "/pcb/CALLER2.", 0},
+      {"C:\\DATA\\X", Location::State::kFound, "/data/x", 0},
+      // Names folded by the DOS rules: cut to eight and three.
+      {"C:\\PCB\\BILLING.DAT", Location::State::kFound, "/pcb/billing.data", 0},
+      {"C:\\PCB\\ZZ", Location::State::kFound, "/pcb/zz", 0},
+      // A missing file, a missing directory, a file used as a directory.
+      {"C:\\DATA\\NEW.DAT", Location::State::kMissingFile, "/data", ENOENT},
+      {"C:\\NONE\\FILE", Location::State::kMissingDirectory, "/", ENOENT},
+      {"C:\\DATA\\X\\Y", Location::State::kMissingDirectory, "/data/x", ENOTDIR},
+      // A path ending in a separator names a directory; another drive leads nowhere.
+      {"C:\\DATA\\", Location::State::kFound, "/data/", 0},
+      {"D:\\DATA", Location::State::kMissingDirectory, "", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.full);
+    const Location location = LocateDosPath(Folded(c.full), listing);
+    EXPECT_EQ(location.state, c.state);
+    EXPECT_EQ(location.host_path, c.host_path);
+    EXPECT_EQ(location.error, c.error);
+  }
+}
+
+TEST(DosNameLookupTest, AMissingFileIsNamedByItsLastComponentAsTyped) {
+  const MemoryListing listing({{"/", {"data"}}, {"/data", {}}}, {});
+  const Location location = LocateDosPath(Folded("C:\\DATA\\BILL .DAT", "C:\\DATA\\bill .dat"), listing);
+  EXPECT_EQ(location.state, Location::State::kMissingFile);
+  EXPECT_EQ(location.creation_name, "bill.dat");
+}
+
+TEST(DosNameLookupTest, AnEntryOfTheExactBytesIsFoundWithoutListingTheDirectory) {
+  const MemoryListing listing({{"/", {"PCB"}}, {"/PCB", {"CALLER1"}}}, {"/PCB/CALLER1"});
+  EXPECT_EQ(LocateDosPath(Folded("C:\\PCB\\CALLER1"), listing).host_path, "/PCB/CALLER1");
+  EXPECT_EQ(listing.listings, 0);
+}
+
+}  // namespace
+}  // namespace quentix::files
