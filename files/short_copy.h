@@ -8,6 +8,13 @@ namespace quentix::files {
 // Copies `size` bytes that do not overlap. The texts and fields of a call are mostly 3 to 25
 // bytes, where a call to memcpy costs more than the copy: two fixed moves that overlap in the
 // middle do it (a redirected run makes a tenth fewer instructions than with library calls).
+// GCC cannot always see that a caller's size bounds the source (a number's few bytes) and warns
+// of reads past it in branches that size never takes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 inline void CopyShort(char* to, const char* from, std::size_t size) {
   if (size > 32) {
     std::memcpy(to, from, size);
@@ -26,5 +33,8 @@ inline void CopyShort(char* to, const char* from, std::size_t size) {
     to[size - 1] = from[size - 1];
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace quentix::files

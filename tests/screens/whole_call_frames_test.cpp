@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -32,16 +31,19 @@ struct ShownCall {
   friend bool operator==(const ShownCall&, const ShownCall&) = default;
 };
 
-// Call k of the cycle: every value differs from the call before and after it.
+// 0-99 as two digits.
+std::string TwoDigits(int n) { return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
+
+// Call k of the cycle (0-31): every value differs from the call before and after it.
 ShownCall CycleCall(int k) {
-  char date_on[9], time_on[6], name[17], date_off[9], time_off[6];
-  std::snprintf(date_on, sizeof date_on, "%02d-%02d-93", 1 + k % 12, 1 + k);
-  std::snprintf(time_on, sizeof time_on, "%02d:%02d", k % 24, k);
-  std::snprintf(name, sizeof name, "CALLER NUMBER %02d", k);
-  std::snprintf(date_off, sizeof date_off, "%02d-%02d-93", 1 + (k + 5) % 12, 1 + k);
-  std::snprintf(time_off, sizeof time_off, "%02d:%02d", (k + 1) % 24, 59 - k);
-  return {date_on, time_on, kNodePhone, name, " " + std::to_string(10 + k) + " ", date_off,
-          time_off};
+  const std::string day = TwoDigits(1 + k);
+  return {TwoDigits(1 + k % 12) + "-" + day + "-93",
+          TwoDigits(k % 24) + ":" + TwoDigits(k),
+          kNodePhone,
+          "CALLER NUMBER " + TwoDigits(k),
+          " " + std::to_string(10 + k) + " ",
+          TwoDigits(1 + (k + 5) % 12) + "-" + day + "-93",
+          TwoDigits((k + 1) % 24) + ":" + TwoDigits(59 - k)};
 }
 
 // The cycle in the board software's layout with CR LF line ends, each call in its three lines.
