@@ -71,7 +71,10 @@ class TerminalOutput final : public ConsoleOutput {
     if (presenter_.painted()) {
       // A frame cut short may have left the terminal inside an escape sequence: CAN ends it.
       std::string hand_back = frame_cut_ ? std::string(1, files::kCancelSequence) : std::string();
-      hand_back += presenter_.Restore(last_cursor_);
+      // After a stop the prompt comes next, below the picture; else the cursor stands where
+      // the console left it (below the failure screen's help text, at the top of a cleared one).
+      hand_back += files::PendingStopSignal() != 0 ? presenter_.RestoreBelowPicture()
+                                                   : presenter_.Restore(last_cursor_);
       WriteOnTheWayOut(screen_fd(), hand_back, PatienceLeft());
     }
     files::SetHandBackText({});

@@ -185,6 +185,20 @@ std::string Presenter::Restore(const CursorState& cursor) const {
   return out;
 }
 
+std::string Presenter::RestoreBelowPicture() const {
+  std::string out;
+  if (capabilities_.glyphs == GlyphForm::kAscii) out += kLineDrawingOff;
+  out += kResetAttributes;
+  if (rows_ > kRows) {
+    AppendCursorPosition(out, kRows + 1, 1);
+  } else {
+    AppendCursorPosition(out, rows_, 1);
+    out += '\n';  // from the last row a line feed scrolls the terminal; the column stays 1
+  }
+  out += kShowCursor;
+  return out;
+}
+
 void Presenter::MoveTo(std::string& out, int row, int col) {
   if (row == row_ && col == col_) return;  // Already there.
   AppendCursorPosition(out, row, col);

@@ -39,6 +39,10 @@ class Presenter {
   // is erased once more in its own colours, so no block of the program's colours stays behind;
   // anything else stays as shown, to be read after the program has ended.
   std::string Restore(const CursorState& cursor) const;
+  // The same after a stop, which may come with the cursor anywhere in the picture: the cursor
+  // goes to the start of the line below the picture's last row, the terminal scrolling by one
+  // line where the picture fills it, so what is typed next starts on a line of its own.
+  std::string RestoreBelowPicture() const;
 
   // Whether any frame has gone out (before that, nothing needs restoring).
   bool painted() const { return painted_; }

@@ -133,8 +133,17 @@ int CheckWholeBytes(std::string_view bytes, bool cut) {
 }
 
 // The check over all the terminal received. One CAN may come, just before the hand-back: the
-// program sends it when a signal cut a frame short, to end the sequence the cut left open.
+// program sends it when a signal cut a frame short, to end the sequence the cut left open. The
+// hand-back after a stop may end in one line feed before the cursor is shown (the terminal may
+// add its CR): it scrolls the picture up to give the prompt a line of its own.
 int CheckRendererBytesOnly(std::string_view bytes) {
+  std::string without_scroll;
+  for (const std::string_view scrolled_end : {"\r\n\x1b[?25h", "\n\x1b[?25h"}) {
+    if (!bytes.ends_with(scrolled_end)) continue;
+    without_scroll = std::string(bytes.substr(0, bytes.size() - scrolled_end.size())) + "\x1b[?25h";
+    bytes = without_scroll;
+    break;
+  }
   const std::size_t cancel = bytes.find('\x18');
   if (cancel == std::string_view::npos) return CheckWholeBytes(bytes, false);
   if (bytes.substr(cancel + 1, 1) != "\x1b") {
@@ -153,6 +162,8 @@ TEST(RendererBytesCheck, TellsTheRenderersSequencesFromForeignOnes) {
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b[31m"), "foreign escape");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\x1b]0;t\a"), "foreign escape");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\rb"), "control byte 13");
+  EXPECT_EQ(CheckRendererBytesOnly("a\x1b[0m\x1b[25;1H\r\n\x1b[?25h"), 0);
+  EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\r\n\x1b[?25hb"), "control byte 13");
   EXPECT_NONFATAL_FAILURE(CheckRendererBytesOnly("a\u009b"), "C1 control");
   // A frame cut inside a sequence, then CAN and the hand-back; a CAN anywhere else is foreign.
   EXPECT_EQ(CheckRendererBytesOnly("a\x1b[3\x18\x1b[0m"), 0);
@@ -320,12 +331,9 @@ TEST(StopSignalTest, StopsWithStatus128PlusSignalAndHandsTheTerminalBack) {
     }
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.exit_code(), 128 + c.sig);
-    // The loop leaves the cursor after its last number on row 3; the wait leaves it on row 2.
-    if (loop) {
-      EXPECT_TRUE(pty::TerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1));
-    } else {
-      EXPECT_TRUE(pty::TerminalHandedBack(session, 2, 1));
-    }
+    // Wherever the console left the cursor, the prompt comes on a new last line, the picture
+    // scrolled up by one.
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 25, 1));
     EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
   }
 }
@@ -348,7 +356,7 @@ TEST(StopSignalTest, AfterAContinueTheModeIsSetAgainAndTheScreenRepainted) {
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForExit(kTimeout));
   EXPECT_EQ(session.exit_code(), 128 + SIGINT);
-  EXPECT_TRUE(pty::TerminalHandedBack(session, 3, ColumnAfterText(session, 3) + 1));
+  EXPECT_TRUE(pty::TerminalHandedBack(session, 25, 1));
 }
 
 TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnContinuing) {

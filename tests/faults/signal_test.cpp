@@ -158,6 +158,33 @@ TEST_F(LongRunTest, StopSignalDuringTheKeyWaitEndsWithItsStatus) {
   EXPECT_EQ(RecordEnds(Bill()).size(), 50u);
 }
 
+// After a stop the shell's prompt starts on a line of its own below the picture: on the line
+// after it in a taller terminal, and on a new last line, the picture scrolled up by one, in a
+// terminal the picture fills.
+TEST_F(LongRunTest, AfterAStopThePromptStartsBelowThePicture) {
+  WriteLog(50);
+  for (const int rows : {30, 25}) {
+    SCOPED_TRACE(rows);
+    pty::PtyOptions options = InPty();
+    options.rows = rows;
+    pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
+    ASSERT_TRUE(session.WaitForText("Operation completed", 60s));
+    const std::string second_row = session.RowText(2);
+    session.Signal(SIGINT);
+    ASSERT_TRUE(session.WaitForExit(30s));
+    EXPECT_EQ(session.term_signal(), SIGINT);
+    const pty::PtyCursor cursor = session.cursor();
+    EXPECT_EQ(cursor.col, 1);
+    if (rows > 25) {
+      EXPECT_EQ(cursor.row, 26);
+    } else {
+      EXPECT_EQ(cursor.row, 25);
+      EXPECT_EQ(session.RowText(1), second_row) << "the picture was not scrolled up by one line";
+      EXPECT_EQ(session.RowText(25).find_first_not_of(' '), std::string::npos) << session.RowText(25);
+    }
+  }
+}
+
 // Mid-run, with the screen up and echo off: the stops end the run with whole records, then the
 // process by the signal; every other signal that ends a process hands the terminal back first,
 // then ends it by itself (SIGQUIT with a core dump).
