@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "console/console_output.h"
 
 namespace quentix::console {
 
@@ -13,6 +16,9 @@ class ByteSink {
   // The last bytes, on the way out of the program: after a stop, only what goes out without
   // waiting. Never throws.
   virtual void WriteOnTheWayOut(std::string_view bytes) = 0;
+  // The first write the host refused (a full disk, a closed pipe); what came after it is
+  // dropped.
+  virtual std::optional<OutputRefusal> FirstRefusal() const { return std::nullopt; }
 };
 
 }  // namespace quentix::console

@@ -1,13 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "console/text_screen.h"
 #include "files/short_copy.h"
 
 namespace quentix::console {
+
+// A write the output's host refused: the host's error code, and how many bytes had gone out
+// before it.
+struct OutputRefusal {
+  int host_error = 0;
+  std::uint64_t bytes_written = 0;
+};
 
 // Where the display's cursor stands (col 1-80) and whether it shows.
 struct CursorState {
@@ -56,6 +65,9 @@ class ConsoleOutput {
   virtual void WaitForKey() = 0;
   // The console wrote the code 7.
   virtual void Bell() = 0;
+  // The first write the host refused, where the output's texts are the run's only output
+  // beside the bill (redirected standard output); nothing where what is shown is not text.
+  virtual std::optional<OutputRefusal> FirstRefusal() const { return std::nullopt; }
   // The console cleared the whole screen in this attribute (a terminal clears all of itself).
   virtual void ScreenCleared(Attribute /*attr*/) {}
 

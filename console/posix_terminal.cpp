@@ -18,6 +18,7 @@
 #include "console/posix_keyboard.h"
 #include "console/posix_write_all.h"
 #include "console/presenter.h"
+#include "files/stop_request.h"
 #include "console/redirected_output.h"
 #include "files/posix_descriptor.h"
 #include "files/posix_signal_policy.h"
@@ -41,10 +42,6 @@ std::int64_t NowNanoseconds() {
 bool WriteOnTheWayOut(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
   if (WriteUntilStopped(fd, bytes)) return true;
   return WriteWithin(fd, bytes, patience);
-}
-
-bool WriteOnTheWayOut(std::string_view bytes, std::chrono::milliseconds patience) {
-  return WriteOnTheWayOut(STDOUT_FILENO, bytes, patience);
 }
 
 // The terminal on standard output opened again, not to block: a description of the program's
@@ -165,14 +162,35 @@ class TerminalOutput final : public ConsoleOutput {
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
-// The redirected output's bytes on their way to standard output.
+// The redirected output's bytes on their way to standard output. The first write it refuses
+// is kept, with the count of bytes that went out before it, and the rest dropped: the texts
+// are the run's only output beside the bill, so the run's report tells of it.
 class StandardOutputSink final : public ByteSink {
  public:
-  void Write(std::string_view bytes) override { WriteAllOrStop(STDOUT_FILENO, bytes); }
+  void Write(std::string_view bytes) override {
+    if (!WriteCounted(bytes)) throw files::StopRequest{files::PendingStopSignal()};
+  }
   // After a stop, only what goes out at once: the texts are not worth a wait.
   void WriteOnTheWayOut(std::string_view bytes) override {
-    console::WriteOnTheWayOut(bytes, std::chrono::milliseconds(0));
+    std::string_view rest = bytes;
+    if (!WriteCounted(rest)) WriteWithin(STDOUT_FILENO, rest, std::chrono::milliseconds(0));
   }
+  std::optional<OutputRefusal> FirstRefusal() const override { return refusal_; }
+
+ private:
+  // False when a stop cut the write short; `bytes` then keeps what is left.
+  bool WriteCounted(std::string_view& bytes) {
+    if (refusal_) return true;
+    const std::size_t size = bytes.size();
+    int refused = 0;
+    const bool whole_or_refused = WriteUntilStopped(STDOUT_FILENO, bytes, refused);
+    written_ += size - bytes.size();
+    if (refused != 0) refusal_ = OutputRefusal{refused, written_};
+    return whole_or_refused;
+  }
+
+  std::uint64_t written_ = 0;
+  std::optional<OutputRefusal> refusal_;
 };
 
 }  // namespace

@@ -35,7 +35,8 @@ std::size_t WritePiece(int fd) {
 
 enum class Written { kAll, kCut, kFailed };
 
-Written WriteWaiting(int fd, std::string_view& bytes, files::WaitDeadline deadline, files::OnStop on_stop) {
+Written WriteWaiting(int fd, std::string_view& bytes, files::WaitDeadline deadline, files::OnStop on_stop,
+                     int& refused) {
   const std::size_t piece = WritePiece(fd);
   const auto await_room = [&] {
     pollfd room{fd, POLLOUT, 0};
@@ -52,6 +53,7 @@ Written WriteWaiting(int fd, std::string_view& bytes, files::WaitDeadline deadli
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!await_room()) return Written::kCut;  // a descriptor that does not block: wait for room
     } else {
+      refused = n == 0 ? ENOSPC : errno;  // a write that takes nothing of a full device
       return Written::kFailed;
     }
   }
@@ -61,9 +63,14 @@ Written WriteWaiting(int fd, std::string_view& bytes, files::WaitDeadline deadli
 }  // namespace
 
 bool WriteUntilStopped(int fd, std::string_view& bytes) {
-  const Written written = WriteWaiting(fd, bytes, std::nullopt, files::OnStop::kEndWait);
-  if (written == Written::kFailed) bytes = {};
-  return written != Written::kCut;
+  int refused = 0;
+  const bool whole_or_refused = WriteUntilStopped(fd, bytes, refused);
+  if (refused != 0) bytes = {};
+  return whole_or_refused;
+}
+
+bool WriteUntilStopped(int fd, std::string_view& bytes, int& refused) {
+  return WriteWaiting(fd, bytes, std::nullopt, files::OnStop::kEndWait, refused) != Written::kCut;
 }
 
 void WriteAllOrStop(int fd, std::string_view bytes) {
@@ -72,7 +79,8 @@ void WriteAllOrStop(int fd, std::string_view bytes) {
 
 bool WriteWithin(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  return WriteWaiting(fd, bytes, deadline, files::OnStop::kKeepWaiting) == Written::kAll;
+  int refused = 0;
+  return WriteWaiting(fd, bytes, deadline, files::OnStop::kKeepWaiting, refused) == Written::kAll;
 }
 
 }  // namespace quentix::console

@@ -14,6 +14,9 @@ namespace quentix::console {
 // keeps what is left). Any other error drops the rest and answers true: what the screen shows
 // is never a failure of the run.
 bool WriteUntilStopped(int fd, std::string_view& bytes);
+// The same, telling a refusal: `refused` becomes the error number of a write that failed, and
+// `bytes` keeps what it left unwritten; `refused` stays 0 otherwise.
+bool WriteUntilStopped(int fd, std::string_view& bytes, int& refused);
 
 // WriteUntilStopped that ends with files::StopRequest when a stop leaves bytes unwritten:
 // once a stop has come, only what the descriptor takes at once still goes.

@@ -28,6 +28,7 @@ class RedirectedOutput final : public ConsoleOutput {
   void Present(const TextScreen&, const CursorState&) override { Flush(); }
   void WaitForKey() override { Flush(); }
   void Bell() override {}
+  std::optional<OutputRefusal> FirstRefusal() const override { return sink_->FirstRefusal(); }
 
   // What waits to go out.
   std::string_view Buffered() const {

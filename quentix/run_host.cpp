@@ -1,6 +1,12 @@
 #include "quentix/run_host.h"
 
 #include <chrono>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "files/stop_request.h"
+#include "quentix/run_warnings.h"
 
 #include "quentix/run_sequence.h"
 #include "window/frame_sleep.h"
@@ -31,7 +37,24 @@ int RunHost::Run(const std::vector<std::string>& arguments) {
   std::vector<const char*> pointers;
   pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  return report_.Keep(RunSequence(pointers, file_system_, channels_, screens_, host::PendingStop));
+  RunOutcome outcome = RunSequence(pointers, file_system_, channels_, screens_, host::PendingStop);
+  TellOfRefusedOutput(outcome);
+  return report_.Keep(std::move(outcome));
+}
+
+void RunHost::TellOfRefusedOutput(RunOutcome& outcome) {
+  try {
+    console_.Present();  // the last texts go out now, so a refusal of them is known
+  } catch (const files::StopRequest&) {
+    // After a stop the texts are not worth a wait; what was refused so far is still told.
+  }
+  if (const std::optional<console::OutputRefusal> refusal = session_->output().FirstRefusal()) {
+    try {
+      outcome.report.push_back(StandardOutputRefusedWarning(refusal->bytes_written, refusal->host_error));
+    } catch (const std::bad_alloc&) {
+      // No room left to tell it; the status still tells the run's outcome.
+    }
+  }
 }
 
 }  // namespace quentix

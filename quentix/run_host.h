@@ -12,6 +12,7 @@
 #include "files/file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/host.h"
+#include "quentix/run_sequence.h"
 #include "quentix/standard_error_report.h"
 #include "window/direct_video.h"
 #include "window/paced_display_clock.h"
@@ -38,6 +39,9 @@ class RunHost {
   int Run(const std::vector<std::string>& arguments);
 
  private:
+  // Standard output that refused the run's texts is told of among the report's lines.
+  void TellOfRefusedOutput(RunOutcome& outcome);
+
   StandardErrorReport report_;
   std::unique_ptr<host::ConsoleSession> session_;
   console::TextScreen screen_;

@@ -1,5 +1,6 @@
 #include "quentix/run_warnings.h"
 
+#include "files/host_reason.h"
 #include "quentix/report_text.h"
 
 namespace quentix {
@@ -27,6 +28,16 @@ std::vector<std::string> RunWarnings(const RunPlace& place, std::uint64_t calls_
   } catch (...) {
     return {};  // no room for the warnings; the run itself completed
   }
+}
+
+std::string StandardOutputRefusedWarning(std::uint64_t bytes_written, int host_error) {
+  std::string line(kReportPrefix);
+  line += "warning: standard output refused the run's texts after ";
+  line += std::to_string(bytes_written);
+  line += bytes_written == 1 ? " byte" : " bytes";
+  line += "; the rest of them were lost: ";
+  line += files::HostReason(host_error);
+  return line;
 }
 
 }  // namespace quentix

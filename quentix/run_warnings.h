@@ -15,4 +15,9 @@ namespace quentix {
 // lines it answers none.
 std::vector<std::string> RunWarnings(const RunPlace& place, std::uint64_t calls_found) noexcept;
 
+// The warning of a run whose standard output refused its texts (a full disk, a closed pipe):
+// how many bytes went out before, and the host's reason. The run's status stays its own: the
+// bill is the product.
+std::string StandardOutputRefusedWarning(std::uint64_t bytes_written, int host_error);
+
 }  // namespace quentix

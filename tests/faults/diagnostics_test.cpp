@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/faults/caller_log.h"
 #include "tests/faults/program.h"
 #include "tests/pty/pty_session.h"
@@ -250,6 +252,40 @@ TEST(DiagnosticsTest, CompletedRunWarnsOfLineFeedsInLinesAndOfALogWithoutACall) 
   EXPECT_EQ(RunToEnd(QuentixRun(dir.path())).shell(), 0);
   ExpectLines(ReadBytes(dir.path() / "stderr"), {{"quentix: warning: no completed call", bill}});
   EXPECT_EQ(ReadBytes(dir.path() / "BILL.DAT"), "");
+}
+
+// Redirected, the texts are the run's only output beside the bill: a standard output that
+// refuses them (a full disk, a pipe nobody reads) is told of, and the status stays the run's.
+TEST(DiagnosticsTest, StandardOutputThatRefusesTheTextsIsToldOfAfterAFullRun) {
+  testing::ScopedTempDir dir;
+  WriteBytes(dir.path() / "NODE1.CNF", Configuration("CALLER1", "BILL.DAT"));
+  WriteBytes(dir.path() / "CALLER1", MakeCallerLog(40));
+  ASSERT_EQ(RunToEnd(QuentixRun(dir.path())).shell(), 0);
+  const std::string full_bill = ReadBytes(dir.path() / "BILL.DAT");
+
+  int closed_pipe[2];
+  ASSERT_EQ(pipe(closed_pipe), 0);
+  close(closed_pipe[0]);  // nobody reads it: a write gets EPIPE
+  struct Case {
+    const char* name;
+    int stdout_fd;
+    std::filesystem::path stdout_path;
+    std::string reason;
+  };
+  const Case kCases[] = {{"a full disk", -1, "/dev/full", ": No space left on device"},
+                         {"a pipe nobody reads", closed_pipe[1], {}, ": Broken pipe"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir.path() / "BILL.DAT");
+    ProgramOptions options = QuentixRun(dir.path());
+    options.stdout_path = c.stdout_path;
+    options.stdout_fd = c.stdout_fd;
+    EXPECT_EQ(RunToEnd(options).shell(), 0);
+    ExpectLines(ReadBytes(dir.path() / "stderr"),
+                {{"quentix: warning: standard output refused the run's texts after 0 bytes", c.reason}});
+    EXPECT_EQ(ReadBytes(dir.path() / "BILL.DAT"), full_bill);
+  }
+  close(closed_pipe[1]);
 }
 
 // Standard error on the terminal the screen is on: the line comes after the last of the
