@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -162,6 +163,20 @@ class TerminalOutput final : public ConsoleOutput {
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
+// Standard output opened again, not to block, where it is a pipe or a device: a description of
+// the program's own, so a full pipe ends a write at once instead of holding it outside the one
+// wait, and a whole buffer goes in one write. -1 for an ordinary file (a write to it never
+// waits) and for what cannot be opened again (a socket, a pipe nobody reads); standard output
+// itself is then written in pieces that cannot block.
+int OpenOwnOutputDescriptor() {
+  struct stat status {};
+  if (fstat(STDOUT_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) return -1;
+  for (;;) {
+    const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
 // The redirected output's bytes on their way to standard output. The first write it refuses
 // is kept, with the count of bytes that went out before it, and the rest dropped: the texts
 // are the run's only output beside the bill, so the run's report tells of it.
@@ -173,7 +188,7 @@ class StandardOutputSink final : public ByteSink {
   // After a stop, only what goes out at once: the texts are not worth a wait.
   void WriteOnTheWayOut(std::string_view bytes) override {
     std::string_view rest = bytes;
-    if (!WriteCounted(rest)) WriteWithin(STDOUT_FILENO, rest, std::chrono::milliseconds(0));
+    if (!WriteCounted(rest)) WriteWithin(fd(), rest, std::chrono::milliseconds(0));
   }
   std::optional<OutputRefusal> FirstRefusal() const override { return refusal_; }
 
@@ -183,12 +198,15 @@ class StandardOutputSink final : public ByteSink {
     if (refusal_) return true;
     const std::size_t size = bytes.size();
     int refused = 0;
-    const bool whole_or_refused = WriteUntilStopped(STDOUT_FILENO, bytes, refused);
+    const bool whole_or_refused = WriteUntilStopped(fd(), bytes, refused);
     written_ += size - bytes.size();
     if (refused != 0) refusal_ = OutputRefusal{refused, written_};
     return whole_or_refused;
   }
 
+  int fd() const { return own_output_.get() >= 0 ? own_output_.get() : STDOUT_FILENO; }
+
+  files::Descriptor own_output_{OpenOwnOutputDescriptor()};
   std::uint64_t written_ = 0;
   std::optional<OutputRefusal> refusal_;
 };
