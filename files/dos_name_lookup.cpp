@@ -2,32 +2,36 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "files/dos_name.h"
 
 namespace quentix::files {
 namespace {
 
-// The entry of a directory that a folded component names: the entry of exactly these bytes,
-// else the first in byte order whose folded name is the same DOS name.
+// The host path of the entry of a directory that a folded component names: the entry the host
+// finds by that name, else the first in byte order whose folded name is the same DOS name.
 std::optional<std::string> FindEntry(const DirectoryListing& listing, const std::string& directory,
                                      std::string_view component) {
-  if (listing.Exists(listing.Join(directory, component))) return std::string(component);
+  if (std::optional<std::string> named = listing.FindByName(directory, component)) return named;
   std::optional<std::string> found;
   listing.VisitNames(directory, [&](std::string_view name) {
     if (found && name >= *found) return;
     const std::optional<Text> folded = FoldComponent(name);
     if (folded && SameDosName(*folded, component)) found = std::string(name);
   });
-  return found;
+  if (!found) return std::nullopt;
+  return listing.Join(directory, *found);
 }
 
 }  // namespace
 
 Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) {
   Location location;
-  if (path.full.size() < 3 || path.full[0] != kHostDrive) return location;  // no other drive exists
-  std::string directory = listing.Root();
+  if (path.full.size() < 3 || path.full[1] != ':') return location;
+  const std::optional<std::string> root = listing.Root(path.full[0]);
+  if (!root) return location;  // a drive the host does not have
+  std::string directory = *root;
   std::size_t begin = 2;
   for (;;) {
     while (begin < path.full.size() && (path.full[begin] == '\\' || path.full[begin] == '/')) ++begin;
@@ -39,16 +43,21 @@ Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) 
     }
     const bool last = end == path.full.size();
     const std::string_view component = std::string_view(path.full).substr(begin, end - begin);
-    const std::optional<std::string> entry = FindEntry(listing, directory, component);
+    const std::string_view typed = std::string_view(path.typed).substr(begin, end - begin);
+    if (last && listing.IsDeviceName(component)) {
+      directory = listing.Join(directory, typed);
+      break;
+    }
+    std::optional<std::string> entry = FindEntry(listing, directory, component);
     if (!entry) {
       location.host_path = directory;
       location.error = listing.IsDirectory(directory) ? ENOENT : ENOTDIR;
       if (!last || location.error == ENOTDIR) return location;
       location.state = Location::State::kMissingFile;
-      location.creation_name = DosDirectoryName(std::string_view(path.typed).substr(begin, end - begin));
+      location.creation_name = DosDirectoryName(typed);
       return location;
     }
-    directory = listing.Join(directory, *entry);
+    directory = std::move(*entry);
     if (last) break;
     begin = end;
   }

@@ -5,6 +5,11 @@
 
 namespace quentix::files {
 
+std::optional<std::string> PosixDirectoryListing::Root(char drive) const {
+  if (drive != kHostDrive) return std::nullopt;
+  return "/";
+}
+
 std::string PosixDirectoryListing::Join(const std::string& directory, std::string_view name) const {
   std::string path = directory;
   if (path.empty() || path.back() != '/') path.push_back('/');
@@ -12,9 +17,12 @@ std::string PosixDirectoryListing::Join(const std::string& directory, std::strin
   return path;
 }
 
-bool PosixDirectoryListing::Exists(const std::string& path) const {
+std::optional<std::string> PosixDirectoryListing::FindByName(const std::string& directory,
+                                                             std::string_view name) const {
+  std::string path = Join(directory, name);
   struct stat status {};
-  return lstat(path.c_str(), &status) == 0;
+  if (lstat(path.c_str(), &status) != 0) return std::nullopt;
+  return path;
 }
 
 bool PosixDirectoryListing::IsDirectory(const std::string& path) const {

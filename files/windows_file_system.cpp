@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "files/windows_dos_lookup.h"
+#include "files/dos_name_lookup.h"
+#include "files/windows_directory_listing.h"
 #include "files/windows_drives.h"
 #include "files/windows_error_kinds.h"
 #include "files/windows_host_file.h"
@@ -18,42 +19,47 @@ FailureDetail HostDetail(DWORD error, const std::wstring& host_path) {
   return {static_cast<int>(error), WideToUtf8(host_path), {}};
 }
 
-std::unique_ptr<HostFile> OpenDisk(const WindowsLocation& location, FileMode mode) {
-  const auto raise = [](FailureKind kind, DWORD error, const std::wstring& path) {
-    RaiseFailure(kind, HostDetail(error, path));
+Location Locate(const FoldedPath& path) { return LocateDosPath(path, WindowsDirectoryListing()); }
+
+std::unique_ptr<HostFile> OpenDisk(const FoldedPath& path, const Location& location, FileMode mode) {
+  const auto raise = [](FailureKind kind, DWORD error, const std::string& host_path) {
+    RaiseFailure(kind, {static_cast<int>(error), host_path, {}});
   };
-  if (location.state == WindowsLocation::State::kMissingDirectory) {
-    raise(FailureKind::kPathNotFound, location.error, location.host_path);
+  // As the host says it: a directory that is not there, or a missing file in one.
+  if (location.state == Location::State::kMissingDirectory) {
+    // A drive the host does not have is reported by its root ("Q:\").
+    const std::string reached = location.host_path.empty() ? path.full.substr(0, 3) : location.host_path;
+    raise(FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND, reached);
   }
   if (mode == FileMode::kInput) {
-    if (location.state == WindowsLocation::State::kMissingFile) {
-      raise(FailureKind::kFileNotFound, location.error, location.host_path);
+    if (location.state == Location::State::kMissingFile) {
+      raise(FailureKind::kFileNotFound, ERROR_FILE_NOT_FOUND, location.host_path);
     }
     // A directory is refused here with ERROR_ACCESS_DENIED, as DOS refuses it.
     const HANDLE handle =
-        CreateFileW(location.host_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        CreateFileW(Utf8ToWide(location.host_path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       raise(OpenFailure(error, mode), error, location.host_path);
     }
-    return MakeWindowsHostFile(handle, WideToUtf8(location.host_path));
+    return MakeWindowsHostFile(handle, location.host_path);
   }
 
-  std::wstring target = location.host_path;
-  if (location.state == WindowsLocation::State::kMissingFile) {
+  std::string target = location.host_path;
+  if (location.state == Location::State::kMissingFile) {
     if (location.creation_name.empty()) raise(FailureKind::kPathFileAccessError, 0, target);  // all blanks
-    if (target.back() != L'\\') target.push_back(L'\\');
-    target += Cp437ToWide(location.creation_name);
+    target = WindowsDirectoryListing().Join(target, location.creation_name);
   }
   // Opened, or made, without being cut: the channel cuts it when it first writes.
-  const HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     raise(OpenFailure(error, mode), error, target);
   }
-  return MakeWindowsHostFile(handle, WideToUtf8(target));
+  return MakeWindowsHostFile(handle, target);
 }
 
 // False for the keyboard opened for output and the screen opened for input.
@@ -105,11 +111,11 @@ char WindowsFileSystem::CurrentDrive() { return WindowsCurrentDrive(); }
 std::optional<Text> WindowsFileSystem::CurrentDirectory(char drive) { return WindowsCurrentDirectory(drive); }
 
 std::optional<FileIdentity> WindowsFileSystem::IdentifyFile(const FoldedPath& path) {
-  const WindowsLocation location = LocateOnWindows(path);
-  if (location.state != WindowsLocation::State::kFound) return std::nullopt;
+  const Location location = Locate(path);
+  if (location.state != Location::State::kFound) return std::nullopt;
   // Asking for no access at all finds the file whatever others share.
   const HANDLE handle =
-      CreateFileW(location.host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(Utf8ToWide(location.host_path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
@@ -125,7 +131,7 @@ std::optional<FileIdentity> WindowsFileSystem::IdentifyDevice(DeviceName device,
 }
 
 std::unique_ptr<HostFile> WindowsFileSystem::OpenFile(const FoldedPath& path, FileMode mode) {
-  return OpenDisk(LocateOnWindows(path), mode);
+  return OpenDisk(path, Locate(path), mode);
 }
 
 std::unique_ptr<HostFile> WindowsFileSystem::OpenDevice(DeviceName device, FileMode mode) {

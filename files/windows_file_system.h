@@ -9,13 +9,13 @@
 
 namespace quentix::files {
 
-// The file services of a Windows host. The drives, their current directories and the lookup
-// of each folded component are the host's own (windows_drives.h, windows_dos_lookup.h); the
-// bytes of a path are code page 437 characters. An input file is opened sharing reading,
-// writing and deleting with others (the board may go on writing its log); an output file
-// shares reading only, so a second run on the same bill is refused with a sharing violation.
-// Device names open standard input and output, the serial ports \\.\COM1-2 and the printers
-// \\.\LPT1-3. The files it opens are closed before it goes.
+// The file services of a Windows host. The drives and their current directories are the host's
+// own (windows_drives.h); each folded component is looked up over the host's directory listing
+// (windows_directory_listing.h); the bytes of a path are code page 437 characters. An input
+// file is opened sharing reading, writing and deleting with others (the board may go on writing
+// its log); an output file shares reading only, so a second run on the same bill is refused
+// with a sharing violation. Device names open standard input and output, the serial ports
+// \\.\COM1-2 and the printers \\.\LPT1-3. The files it opens are closed before it goes.
 //
 // A read or write of a device (a pipe, the console, a port) may wait for as long as another
 // program takes; the stop handler cancels such a call, and it then ends with a StopRequest

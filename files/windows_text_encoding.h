@@ -13,7 +13,10 @@ namespace quentix::files {
 std::wstring Cp437ToWide(std::string_view bytes);
 // The code page 437 bytes of a host name, or nothing when a character of it has no such byte.
 std::optional<std::string> WideToCp437(std::wstring_view text);
-// UTF-8, for the reports on standard error; a lone surrogate becomes U+FFFD.
+// UTF-8, for the reports on standard error and the lookup's host paths; a lone surrogate
+// becomes U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
+// The UTF-16 form of UTF-8 text, as WideToUtf8 made it.
+std::wstring Utf8ToWide(std::string_view text);
 
 }  // namespace quentix::files

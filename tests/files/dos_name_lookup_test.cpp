@@ -1,12 +1,13 @@
-// The DOS-name lookup over a directory listing held in memory: exact bytes first, else the
-// first entry in byte order whose folded name is the same DOS name; where a path leads no
-// further, and why.
+// The DOS-name lookup over a directory listing held in memory: the host's own match first, else
+// the first entry in byte order whose folded name is the same DOS name; the host's device
+// names; where a path leads no further, and why.
 #include "files/dos_name_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,23 +16,36 @@ namespace quentix::files {
 namespace {
 
 // Directories as sets of names; every other path named in `files` is an ordinary file. The
-// names are visited in the order given, not sorted, as a host lists them.
+// names are visited in the order given, not sorted, as a host lists them. `host_names` are
+// the other names the host itself finds an entry by (as a host that ignores case, or knows
+// short names, does); `devices` the names it keeps for devices.
 class MemoryListing final : public DirectoryListing {
  public:
-  MemoryListing(std::map<std::string, std::vector<std::string>> directories, std::set<std::string> files)
-      : directories_(std::move(directories)), files_(std::move(files)) {}
+  MemoryListing(std::map<std::string, std::vector<std::string>> directories, std::set<std::string> files,
+                std::map<std::string, std::string> host_names = {}, std::set<std::string> devices = {})
+      : directories_(std::move(directories)),
+        files_(std::move(files)),
+        host_names_(std::move(host_names)),
+        devices_(std::move(devices)) {}
 
-  std::string Root() const override { return "/"; }
+  std::optional<std::string> Root(char drive) const override {
+    if (drive != 'C') return std::nullopt;
+    return "/";
+  }
   std::string Join(const std::string& directory, std::string_view name) const override {
     std::string path = directory;
     if (path.back() != '/') path.push_back('/');
     return path.append(name);
   }
-  bool Exists(const std::string& path) const override {
-    ++exact_looks;
-    return directories_.contains(Trimmed(path)) || files_.contains(path);
+  std::optional<std::string> FindByName(const std::string& directory, std::string_view name) const override {
+    const std::string path = Join(directory, name);
+    if (directories_.contains(Trimmed(path)) || files_.contains(path)) return path;
+    const auto named = host_names_.find(path);
+    if (named != host_names_.end()) return named->second;
+    return std::nullopt;
   }
   bool IsDirectory(const std::string& path) const override { return directories_.contains(Trimmed(path)); }
+  bool IsDeviceName(std::string_view name) const override { return devices_.contains(std::string(name)); }
   void VisitNames(const std::string& directory, const std::function<void(std::string_view)>& visit) const override {
     ++listings;
     const auto found = directories_.find(Trimmed(directory));
@@ -39,7 +53,6 @@ class MemoryListing final : public DirectoryListing {
     for (const std::string& name : found->second) visit(name);
   }
 
-  mutable int exact_looks = 0;
   mutable int listings = 0;
 
  private:
@@ -48,6 +61,8 @@ class MemoryListing final : public DirectoryListing {
   }
   std::map<std::string, std::vector<std::string>> directories_;
   std::set<std::string> files_;
+  std::map<std::string, std::string> host_names_;
+  std::set<std::string> devices_;
 };
 
 FoldedPath Folded(std::string full, std::string typed = {}) {
@@ -104,6 +119,36 @@ TEST(DosNameLookupTest, AnEntryOfTheExactBytesIsFoundWithoutListingTheDirectory)
   const MemoryListing listing({{"/", {"PCB"}}, {"/PCB", {"CALLER1"}}}, {"/PCB/CALLER1"});
   EXPECT_EQ(LocateDosPath(Folded("C:\\PCB\\CALLER1"), listing).host_path, "/PCB/CALLER1");
   EXPECT_EQ(listing.listings, 0);
+}
+
+TEST(DosNameLookupTest, TheHostsOwnMatchAndItsDeviceNamesComeFirst) {
+  const MemoryListing listing(
+      {{"/", {"pcb"}}, {"/pcb", {"Caller2", "CALLER2.", "caller2", "longfilename", "nul"}}, {"/pcb/nul", {"x"}}},
+      {"/pcb/Caller2", "/pcb/CALLER2.", "/pcb/caller2", "/pcb/longfilename", "/pcb/nul/x"},
+      {{"/pcb/CALLER2", "/pcb/caller2"}, {"/pcb/LONGFI~1", "/pcb/longfilename"}}, {"NUL", "CON.TXT"});
+  struct Case {
+    const char* full;
+    const char* typed;
+    Location::State state;
+    const char* host_path;
+  };
+  const Case kCases[] = {
+      // The entry the host finds by the name wins over the first in byte order ("CALLER2.").
+      {"C:\\PCB\\CALLER2", "C:\\PCB\\caller2", Location::State::kFound, "/pcb/caller2"},
+      {"C:\\PCB\\LONGFI~1", "C:\\PCB\\longfi~1", Location::State::kFound, "/pcb/longfilename"},
+      // A device name as the last component goes to the host as typed, entry or none.
+      {"C:\\PCB\\NUL", "C:\\PCB\\Nul", Location::State::kFound, "/pcb/Nul"},
+      {"C:\\PCB\\CON.TXT", "C:\\PCB\\con.txt", Location::State::kFound, "/pcb/con.txt"},
+      // Elsewhere in the path it is a directory like any other; its directory must be there.
+      {"C:\\PCB\\NUL\\X", "C:\\PCB\\nul\\x", Location::State::kFound, "/pcb/nul/x"},
+      {"C:\\NONE\\NUL", "C:\\none\\nul", Location::State::kMissingDirectory, "/"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.full);
+    const Location location = LocateDosPath(Folded(c.full, c.typed), listing);
+    EXPECT_EQ(location.state, c.state);
+    EXPECT_EQ(location.host_path, c.host_path);
+  }
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+// The file layer on a POSIX host's own parts: the errno of each refusal, the names only a
+// file system that tells case and trailing blanks apart can hold, symbolic links, the advisory
+// lock of an output file, /dev/full, a file size limit, running out of descriptors, the
+// standard streams as devices, and no descriptor left open.
 #include "files/posix_file_system.h"
 
 #include <fcntl.h>
@@ -11,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,51 +37,29 @@ void PutText(ChannelTable& channels, int channel, std::string_view bytes) {
   for (char byte : bytes) channels.PutByte(channel, static_cast<std::uint8_t>(byte));
 }
 
-std::set<std::string> Entries(const fs::path& directory) {
-  std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-TEST_F(PosixFileSystemTest, OpenFailuresMapToTheirKindsWithWhatTheHostSaid) {
+TEST_F(PosixFileSystemTest, RefusalsCarryTheirErrnoAndHostPath) {
   Write("cfg.cnf", "x\r\n");
   fs::create_directory(dir_.path() / "sub");
   struct Case {
     std::string_view path;
     FileMode mode;
     FailureKind kind;
-    // What the host said: its error number and the host path, relative to the directory of
-    // the test unless it begins with "/"; a case without either says nothing of them.
-    int host_error = 0;
-    std::string_view host_path = {};
+    int host_error;
+    std::string_view host_path;  // relative to the directory of the test unless it begins with "/"
   };
-  constexpr std::string_view kHere = ".";
-  const Case kCases[] = {
-      {"", FileMode::kInput, FailureKind::kBadFileNameOrNumber},
-      // A missing file: the directory it would be in.
-      {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound, ENOENT, kHere},
-      // A missing directory: the deepest one reached, or the path as far as it led.
-      {"nodir\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ENOENT, kHere},
-      {"nodir\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound, ENOENT, kHere},
-      {"nodir\\", FileMode::kOutput, FailureKind::kPathNotFound, ENOENT, kHere},
+  constexpr Case kCases[] = {
+      {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound, ENOENT, "."},
+      {"nodir\\x.dat", FileMode::kOutput, FailureKind::kPathNotFound, ENOENT, "."},
       {"cfg.cnf\\x", FileMode::kInput, FailureKind::kPathNotFound, ENOTDIR, "cfg.cnf"},
       {"cfg.cnf\\", FileMode::kInput, FailureKind::kPathNotFound, ENOTDIR, "cfg.cnf/"},
-      {"*\\x", FileMode::kInput, FailureKind::kPathNotFound, ENOENT, kHere},
       {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError, EISDIR, "sub"},
       {"sub", FileMode::kInput, FailureKind::kPathFileAccessError, EISDIR, "sub"},
       // A running program may not be written, even by root.
       {"\\proc\\self\\exe", FileMode::kOutput, FailureKind::kPathFileAccessError, ETXTBSY, "/proc/self/exe"},
-      {"bill<1>.dat", FileMode::kOutput, FailureKind::kBadFileName},
-      {"d:bill.dat", FileMode::kOutput, FailureKind::kDeviceUnavailable},
-      {"d:\\bill.dat", FileMode::kOutput, FailureKind::kPathNotFound},
-      {"d:\\bill.dat", FileMode::kInput, FailureKind::kPathNotFound},
-      {"kybd:", FileMode::kOutput, FailureKind::kBadFileMode},
-      {"SCRN:", FileMode::kInput, FailureKind::kBadFileMode},
+      // Another drive is nowhere on the host: no error number, no host path.
+      {"d:\\bill.dat", FileMode::kInput, FailureKind::kPathNotFound, 0, ""},
   };
   const std::string here = fs::current_path().string();
-  const std::set<std::string> before = Entries(dir_.path());
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
     try {
@@ -86,68 +68,27 @@ TEST_F(PosixFileSystemTest, OpenFailuresMapToTheirKindsWithWhatTheHostSaid) {
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.kind(), c.kind) << failure.what();
       EXPECT_EQ(failure.detail().host_error, c.host_error);
-      const std::string expected_path = c.host_path.empty()        ? ""
-                                        : c.host_path == kHere     ? here
+      const std::string expected_path = c.host_path.empty()           ? ""
+                                        : c.host_path == "."          ? here
                                         : c.host_path.front() == '/' ? std::string(c.host_path)
-                                                                   : here + "/" + std::string(c.host_path);
+                                                                      : here + "/" + std::string(c.host_path);
       EXPECT_EQ(failure.detail().host_path, expected_path);
     }
-    EXPECT_FALSE(channels_.IsOpen(3));
   }
-  EXPECT_EQ(Entries(dir_.path()), before);
 }
 
-TEST_F(PosixFileSystemTest, OutputOfAnOpenFileIsRefusedUnderAnySpelling) {
-  fs::create_directory(dir_.path() / "pcb");
-  Write("pcb/cfg.cnf", "config\r\n");
-  Write("pcb/log", "log\r\n");
-  fs::create_hard_link(dir_.path() / "pcb/cfg.cnf", dir_.path() / "hard.cnf");
-  fs::create_symlink("pcb/cfg.cnf", dir_.path() / "soft.cnf");
-  channels_.OpenFile("pcb\\cfg.cnf", 1, FileMode::kInput);
-  channels_.OpenFile("pcb\\log", 2, FileMode::kInput);
-  constexpr std::string_view kSpellings[] = {
-      // The same full path.
-      "pcb\\cfg.cnf", "PCB\\CFG.CNF", "pcb\\cfg.cnf ", "pcb\\cfg.cnfx", "c:pcb\\.\\cfg.cnf",
-      "pcb\\..\\pcb\\cfg.cnf",
-      // Another full path to the same file.
-      "pcb/cfg.cnf", "hard.cnf", "soft.cnf", "pcb\\log.", "pcb\\log ",
-  };
-  int channel = 10;  // a fresh channel for each, so one wrong success cannot hide the next
-  for (std::string_view path : kSpellings) {
-    SCOPED_TRACE(path);
-    EXPECT_FAILURE(channels_.OpenFile(Text(path), ++channel, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
-  }
-  // Input may share the file; output may not share an output file either.
-  channels_.OpenFile("soft.cnf", 4, FileMode::kInput);
-  channels_.OpenFile("bill.dat", 5, FileMode::kOutput);
-  EXPECT_FAILURE(channels_.OpenFile("BILL.DAT", 6, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
-  channels_.CloseAll();
-  EXPECT_EQ(Read("pcb/log"), "log\r\n");
-  EXPECT_EQ(Read("pcb/cfg.cnf"), "config\r\n");
-}
-
-TEST_F(PosixFileSystemTest, FindsEntriesByTheirDosNames) {
-  for (const char* name : {"caller1", "longfilename", "Mixed", "mixed", "ABC", "ABC ", "SubDir/Inner.Text"}) {
-    fs::create_directories((dir_.path() / name).parent_path());
-    Write(name, name);
-  }
+TEST_F(PosixFileSystemTest, NamesApartByCaseOrBlanksAreFoundByTheirBytesFirst) {
+  for (const char* name : {"Mixed", "mixed", "ABC", "ABC "}) Write(name, name);
   struct Case {
     std::string_view path;
     std::string_view opened;
   };
   constexpr Case kCases[] = {
-      {"CALLER1", "caller1"},
-      {"Caller1", "caller1"},
-      {"caller1.", "caller1"},
-      {"caller1 ", "caller1"},
-      {"LONGFILE.NAM", "longfilename"},
-      {"longfilename", "longfilename"},
       // Among several folded matches the first in byte order wins.
       {"mixed", "Mixed"},
       // The exact bytes win over a folded match that comes first.
       {"abc ", "ABC "},
       {"abc", "ABC"},
-      {"subdir\\inner.tex", "SubDir/Inner.Text"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -157,27 +98,15 @@ TEST_F(PosixFileSystemTest, FindsEntriesByTheirDosNames) {
   }
 }
 
-TEST_F(PosixFileSystemTest, CreatesOutputFilesUnderTheirTypedNames) {
-  fs::create_directory(dir_.path() / "SubDir");
-  struct Case {
-    std::string_view path;
-    std::string_view created;
-  };
-  constexpr Case kCases[] = {
-      {"bill.dat", "bill.dat"},         {"bill2.dat ", "bill2.dat"},  {"billing.data", "billing.dat"},
-      {"LongFileName", "LongFile.Nam"}, {"Plain.", "Plain"},          {"Blank ", "Blank"},
-      {"subdir\\Out.Txt", "SubDir/Out.Txt"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.path);
-    channels_.OpenFile(Text(c.path), 3, FileMode::kOutput);
-    EXPECT_TRUE(fs::is_regular_file(dir_.path() / c.created));
-    PutText(channels_, 3, "x");
-    channels_.CloseAll();
-    EXPECT_EQ(Read(c.created), "x");
-  }
-  EXPECT_EQ(Entries(dir_.path()).size(), 7u);  // six files and SubDir, nothing else
-  EXPECT_EQ(Entries(dir_.path() / "SubDir"), (std::set<std::string>{"Out.Txt"}));
+TEST_F(PosixFileSystemTest, ASymbolicLinkIsTheFileItLeadsTo) {
+  Write("cfg.cnf", "config\r\n");
+  fs::create_symlink("cfg.cnf", dir_.path() / "soft.cnf");
+  channels_.OpenFile("cfg.cnf", 1, FileMode::kInput);
+  EXPECT_FAILURE(channels_.OpenFile("soft.cnf", 3, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
+  channels_.OpenFile("soft.cnf", 2, FileMode::kInput);
+  EXPECT_EQ(channels_.ReadLine(2), "config");
+  channels_.CloseAll();
+  EXPECT_EQ(Read("cfg.cnf"), "config\r\n");
 }
 
 TEST_F(PosixFileSystemTest, OutputFileIsLockedWhileOpen) {
@@ -251,7 +180,7 @@ TEST_F(PosixFileSystemTest, AFailedWriteLeavesOnlyWholeRecordsOnDisk) {
   const std::string host_path = fs::current_path().string() + "/bill.dat";
   // 1000 bytes fit: the first write-out is stored only in part, inside the seventeenth record.
   const int status = RunWithFileSizeLimit(1000, [&] {
-    ChannelTable channels(file_system_);
+    ChannelTable channels(*file_system_);
     channels.OpenFile("bill.dat", 3, FileMode::kOutput);
     try {
       for (int i = 0; i < 2000; ++i) {
@@ -270,45 +199,6 @@ TEST_F(PosixFileSystemTest, AFailedWriteLeavesOnlyWholeRecordsOnDisk) {
   EXPECT_EQ(Read("bill.dat"), expected);
 }
 
-TEST_F(PosixFileSystemTest, AnOldBillIsCutAtTheFirstWriteOutAndGrowsInWholeWriteOuts) {
-  Write("bill.dat", std::string(100000, 'o'));
-  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
-  const std::string bytes(2 * kDiskWriteOutSize + 100, 'b');
-  channels_.PutBytes(3, std::string_view(bytes).substr(0, kDiskWriteOutSize));
-  EXPECT_EQ(Size("bill.dat"), 100000u);
-  channels_.PutBytes(3, std::string_view(bytes).substr(kDiskWriteOutSize));
-  EXPECT_EQ(Size("bill.dat"), 2 * kDiskWriteOutSize);
-  channels_.CloseAll();
-  EXPECT_TRUE(Read("bill.dat") == bytes);
-}
-
-TEST_F(PosixFileSystemTest, ReadsFilesOfEverySizeAroundTheBlockAndTheRead) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kBlockSize - 1, kBlockSize, kBlockSize + 1,
-                                 kReadSize - 1, kReadSize, kReadSize + 1, 3 * kReadSize + 7}) {
-    SCOPED_TRACE(size);
-    // Lines of 61 bytes and CR LF, so a line end falls across many a block boundary.
-    std::string bytes;
-    for (std::size_t i = 0; bytes.size() < size; ++i) bytes += std::string(61, static_cast<char>('a' + i % 26)) + "\r\n";
-    bytes.resize(size);
-    Write("log", bytes);
-    channels_.OpenFile("log", 2, FileMode::kInput);
-    std::string read;
-    while (!channels_.AtEndOfFile(2)) read += std::string(channels_.ReadLine(2)) + "\r\n";
-    channels_.CloseAll();
-    // What was read, line ends restored, is the file (whose last line end may be cut short).
-    EXPECT_TRUE(read.starts_with(bytes) && read.size() - bytes.size() <= 2);
-  }
-}
-
-TEST_F(PosixFileSystemTest, ALogThatGrowsIsReadOn) {
-  Write("log", "first\r\n");
-  channels_.OpenFile("log", 2, FileMode::kInput);
-  EXPECT_EQ(channels_.ReadLine(2), "first");
-  std::ofstream(dir_.path() / "log", std::ios::app | std::ios::binary) << "second\r\n";
-  EXPECT_EQ(channels_.ReadLine(2), "second");
-  EXPECT_TRUE(channels_.AtEndOfFile(2));
-}
-
 TEST_F(PosixFileSystemTest, NoFileHandleLeftIsTooManyFilesForOutput) {
   Write("cfg.cnf", "config\r\n");
   Write("old.dat", "old\r\n");
@@ -316,7 +206,7 @@ TEST_F(PosixFileSystemTest, NoFileHandleLeftIsTooManyFilesForOutput) {
   ASSERT_EQ(pipe(report), 0);
   const pid_t child = fork();
   if (child == 0) {
-    ChannelTable channels(file_system_);
+    ChannelTable channels(*file_system_);
     const std::pair<const char*, FileMode> kOpens[] = {
         {"cfg.cnf", FileMode::kInput}, {"new.dat", FileMode::kOutput}, {"old.dat", FileMode::kOutput},
         {"PIPE:", FileMode::kInput},   {"PIPE:", FileMode::kOutput},

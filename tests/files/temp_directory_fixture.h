@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "files/channel_table.h"
-#include "files/posix_file_system.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/scoped_temp_dir.h"
 
 namespace quentix::files {
 
 // Runs a test inside a fresh temporary directory, the process's working directory for the
-// test, with a channel table over the real host file services.
+// test, with a channel table over the real file services of the host.
 class TempDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,8 +31,8 @@ class TempDirectoryTest : public ::testing::Test {
   std::uintmax_t Size(std::string_view name) { return std::filesystem::file_size(dir_.path() / name); }
 
   quentix::testing::ScopedTempDir dir_;
-  PosixFileSystem file_system_;
-  ChannelTable channels_{file_system_};
+  std::unique_ptr<FileSystem> file_system_ = quentix::testing::MakeHostFileSystem();
+  ChannelTable channels_{*file_system_};
 
  private:
   std::filesystem::path previous_;

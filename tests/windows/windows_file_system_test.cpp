@@ -13,27 +13,19 @@
 
 #include "files/channel_table.h"
 #include "files/windows_error_kinds.h"
+#include "tests/files/temp_directory_fixture.h"
 #include "tests/support/failure_matchers.h"
-#include "tests/support/scoped_temp_dir.h"
+#include "tests/support/host_file_system.h"
 
 namespace quentix::files {
 namespace {
 
 namespace fs = std::filesystem;
+using quentix::testing::MissingDrive;
 
-// A test inside a fresh temporary directory, the process's current directory for the test,
-// with a channel table over the Windows file services.
-class WindowsFileSystemTest : public ::testing::Test {
+// The file layer's fixture, with the temporary directory's names in UTF-16 and as a DOS path.
+class WindowsFileSystemTest : public TempDirectoryTest {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
-  void TearDown() override {
-    channels_.CloseAll();
-    fs::current_path(previous_);
-  }
-
   void Write(const fs::path& name, std::string_view bytes) {
     std::ofstream out(dir_.path() / name, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -57,27 +49,13 @@ class WindowsFileSystemTest : public ::testing::Test {
     }
     return path + "\\";
   }
-
-  quentix::testing::ScopedTempDir dir_;
-  WindowsFileSystem file_system_;
-  ChannelTable channels_{file_system_};
-
- private:
-  fs::path previous_;
 };
 
 void PutText(ChannelTable& channels, int channel, std::string_view bytes) { channels.PutBytes(channel, bytes); }
 
-// A drive letter the host does not have.
-char MissingDrive() {
-  const DWORD drives = GetLogicalDrives();
-  for (char drive = 'Z'; drive >= 'D'; --drive) {
-    if (((drives >> (drive - 'A')) & 1U) == 0) return drive;
-  }
-  return '\0';
-}
-
-TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPath) {
+// The failure kinds and the host paths are the host file system test's; here, the host's own
+// error numbers.
+TEST_F(WindowsFileSystemTest, OpenFailuresCarryTheHostsErrorNumbers) {
   Write("cfg.cnf", "x\r\n");
   Write("readonly.dat", "old");
   SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -93,7 +71,7 @@ TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPat
     std::string path;
     FileMode mode;
     FailureKind kind;
-    int host_error = 0;
+    int host_error;
   };
   const Case kCases[] = {
       {"missing.dat", FileMode::kInput, FailureKind::kFileNotFound, ERROR_FILE_NOT_FOUND},
@@ -104,11 +82,7 @@ TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPat
       {"sub", FileMode::kInput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
       {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
       {"readonly.dat", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
-      // A drive the host does not have: absolute, the path is not found; relative, the drive
-      // has no current directory to be found in.
       {std::string{missing} + ":\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
-      {std::string{missing} + ":x.dat", FileMode::kOutput, FailureKind::kDeviceUnavailable},
-      {"kybd:", FileMode::kOutput, FailureKind::kBadFileMode},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -122,6 +96,13 @@ TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPat
     }
     EXPECT_FALSE(channels_.IsOpen(3));
   }
+  // A drive the host does not have was looked for at its root.
+  try {
+    channels_.OpenFile(std::string{missing} + ":\\x.dat", 3, FileMode::kOutput);
+    ADD_FAILURE() << "opened";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.detail().host_path, std::string{missing} + ":\\");
+  }
   EXPECT_EQ(Read("readonly.dat"), "old");
   SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -129,12 +110,12 @@ TEST_F(WindowsFileSystemTest, OpenFailuresMapToTheirKindsWithTheHostsErrorAndPat
 TEST_F(WindowsFileSystemTest, TheCurrentDirectoryIsTheHostsInCodePage437) {
   const Text directory = DosDirectory();
   ASSERT_GE(directory.size(), 4u);
-  EXPECT_EQ(file_system_.CurrentDrive(), directory[0]);
-  const std::optional<Text> current = file_system_.CurrentDirectory(directory[0]);
+  EXPECT_EQ(file_system_->CurrentDrive(), directory[0]);
+  const std::optional<Text> current = file_system_->CurrentDirectory(directory[0]);
   ASSERT_TRUE(current);
   // The host's spelling, as the host keeps it; without the drive and its "\".
   EXPECT_EQ(*current, dir_.path().string().substr(3));
-  EXPECT_FALSE(file_system_.CurrentDirectory(MissingDrive()));
+  EXPECT_FALSE(file_system_->CurrentDirectory(MissingDrive()));
 
   // A directory named with a character code page 437 lacks cannot be in a DOS path.
   const fs::path unnamed = dir_.path() / L"\u65E5\u672C";
@@ -146,6 +127,9 @@ TEST_F(WindowsFileSystemTest, TheCurrentDirectoryIsTheHostsInCodePage437) {
 
 TEST_F(WindowsFileSystemTest, FindsEntriesByTheirDosNames) {
   Write("Caller1", "caller1\r\n");
+  // The first in byte order, but the host finds the other by the name itself.
+  Write("ABCDEFGHX", "first\r\n");
+  Write("abcdefgh.x", "the host's\r\n");
   Write("LongFileNameA", "a\r\n");
   Write("LongFileNamB", "b\r\n");
   Write(L"\u00C4rger.txt", "umlaut\r\n");  // code page 437's byte 8Eh
@@ -157,8 +141,7 @@ TEST_F(WindowsFileSystemTest, FindsEntriesByTheirDosNames) {
     std::string opened;
   };
   const Case kCases[] = {
-      {"caller1", "caller1"},
-      {"CALLER1.", "caller1"},
+      {"ABCDEFGH.X", "the host's"},
       // Two names of the same DOS name: the first in byte order.
       {"longfile.nam", "b"},
       {"LONGFILENAME", "b"},
@@ -177,17 +160,14 @@ TEST_F(WindowsFileSystemTest, FindsEntriesByTheirDosNames) {
   EXPECT_FAILURE(channels_.OpenFile("\x3F\x3F.txt", 1, FileMode::kInput), FailureKind::kBadFileName);
 }
 
-TEST_F(WindowsFileSystemTest, CreatesOutputFilesUnderTheirTypedNames) {
+TEST_F(WindowsFileSystemTest, CreatesOutputFilesUnderTheirTypedNamesInCodePage437) {
   struct Case {
     std::string path;
     std::wstring created;
   };
   const Case kCases[] = {
-      {"Bill.dat", L"Bill.dat"},
-      {"LongBillName", L"LongBill.Nam"},
-      {"Summary.Data", L"Summary.Dat"},
       {"\x84rger", L"\u00E4rger"},
-      {"caller1.", L"caller1"},
+      {"\x84rger.Bills", L"\u00E4rger.Bil"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -227,34 +207,6 @@ TEST_F(WindowsFileSystemTest, ALogTheBoardHoldsOpenForWritingIsReadAndReadOn) {
   CloseHandle(board);
   EXPECT_EQ(channels_.ReadLine(2), "second");
   EXPECT_TRUE(channels_.AtEndOfFile(2));
-}
-
-TEST_F(WindowsFileSystemTest, OutputOfAnOpenFileIsRefusedUnderAnySpelling) {
-  fs::create_directory(dir_.path() / "sub");
-  Write("cfg.cnf", "x\r\n");
-  channels_.OpenFile("cfg.cnf", 1, FileMode::kInput);
-  int channel = 2;
-  for (const std::string& path : {std::string("CFG.CNF"), std::string("sub\\..\\cfg.cnf"), DosDirectory() + "Cfg.Cnf"}) {
-    SCOPED_TRACE(path);
-    EXPECT_FAILURE(channels_.OpenFile(path, ++channel, FileMode::kOutput), FailureKind::kFileAlreadyOpen);
-  }
-  channels_.CloseAll();
-  EXPECT_EQ(Read("cfg.cnf"), "x\r\n");
-}
-
-TEST_F(WindowsFileSystemTest, AnOldBillIsCutAtTheFirstWriteOutOnly) {
-  Write("bill.dat", "an old bill of some length\r\n");
-  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
-  EXPECT_EQ(Read("bill.dat"), "an old bill of some length\r\n");
-  const std::string records(1500, 'r');
-  PutText(channels_, 3, records);
-  channels_.CloseAll();
-  EXPECT_EQ(Read("bill.dat"), records);
-
-  // Opened and never written: left empty.
-  channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
-  channels_.CloseAll();
-  EXPECT_EQ(Read("bill.dat"), "");
 }
 
 // Standard streams taken over for a test: a file in place of one, or none at all.

@@ -1,0 +1,11 @@
+#include "files/posix_file_system.h"
+#include "tests/support/host_file_system.h"
+
+namespace quentix::testing {
+
+std::unique_ptr<files::FileSystem> MakeHostFileSystem() { return std::make_unique<files::PosixFileSystem>(); }
+
+// The POSIX host offers drive C: only.
+char MissingDrive() { return 'D'; }
+
+}  // namespace quentix::testing
