@@ -2,19 +2,11 @@
 
 #include <string>
 
+#include "files/windows_text_encoding.h"
 #include "quentix/standard_error_line.h"
 
 namespace quentix {
 namespace {
-
-std::wstring Utf8ToWide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
 
 void WriteBytes(HANDLE handle, std::string_view bytes) {
   DWORD written = 0;
@@ -30,7 +22,7 @@ void WriteStandardErrorLine(std::string_view line) noexcept {
   if (GetConsoleMode(handle, &mode)) {
     // A console shows Unicode whatever its code page; the bytes of a UTF-8 line it might not.
     try {
-      const std::wstring text = Utf8ToWide(line) + L"\r\n";
+      const std::wstring text = files::Utf8ToWide(line) + L"\r\n";
       DWORD written = 0;
       WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
       return;
