@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/pty/pty_session.h"
@@ -31,19 +33,26 @@ struct ShownCall {
   friend bool operator==(const ShownCall&, const ShownCall&) = default;
 };
 
+// The texts joined, appended one by one (GCC 12 at -O3 warns of a chain of temporaries).
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined += part;
+  return joined;
+}
+
 // 0-99 as two digits.
 std::string TwoDigits(int n) { return {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; }
 
 // Call k of the cycle (0-31): every value differs from the call before and after it.
 ShownCall CycleCall(int k) {
   const std::string day = TwoDigits(1 + k);
-  return {TwoDigits(1 + k % 12) + "-" + day + "-93",
-          TwoDigits(k % 24) + ":" + TwoDigits(k),
+  return {Joined({TwoDigits(1 + k % 12), "-", day, "-93"}),
+          Joined({TwoDigits(k % 24), ":", TwoDigits(k)}),
           kNodePhone,
-          "CALLER NUMBER " + TwoDigits(k),
-          " " + std::to_string(10 + k) + " ",
-          TwoDigits(1 + (k + 5) % 12) + "-" + day + "-93",
-          TwoDigits((k + 1) % 24) + ":" + TwoDigits(59 - k)};
+          Joined({"CALLER NUMBER ", TwoDigits(k)}),
+          Joined({" ", std::to_string(10 + k), " "}),
+          Joined({TwoDigits(1 + (k + 5) % 12), "-", day, "-93"}),
+          Joined({TwoDigits((k + 1) % 24), ":", TwoDigits(59 - k)})};
 }
 
 // The cycle in the board software's layout with CR LF line ends, each call in its three lines.
