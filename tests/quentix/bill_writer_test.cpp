@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "files/channel_table.h"
-#include "files/posix_file_system.h"
 #include "tests/quentix/bill_bytes.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
 
@@ -18,7 +19,7 @@ using testing::RecordBytes;
 
 class BillWriterTest : public ::testing::Test {
  protected:
-  BillWriterTest() : in_dir_(dir_.path()), channels_(file_system_) {
+  BillWriterTest() : in_dir_(dir_.path()), channels_(*file_system_) {
     channels_.OpenFile("BILL.DAT", kBillChannel, files::FileMode::kOutput);
   }
 
@@ -30,7 +31,7 @@ class BillWriterTest : public ::testing::Test {
 
   quentix::testing::ScopedTempDir dir_;
   testing::ScopedCurrentDirectory in_dir_;
-  files::PosixFileSystem file_system_;
+  std::unique_ptr<files::FileSystem> file_system_ = testing::MakeHostFileSystem();
   files::ChannelTable channels_;
 };
 

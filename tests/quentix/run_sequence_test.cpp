@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "files/buffer_sizes.h"
 #include "files/channel_table.h"
 #include "files/failure.h"
-#include "files/posix_file_system.h"
 #include "files/stop_request.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
 
@@ -37,7 +38,7 @@ std::string Record(std::string_view name, int minutes) {
 
 class RunSequenceTest : public ::testing::Test {
  protected:
-  RunSequenceTest() : in_dir_(dir_.path()), channels_(file_system_) {}
+  RunSequenceTest() : in_dir_(dir_.path()), channels_(*file_system_) {}
 
   int Run(const Text& tail = "CFG.CNF") {
     return RunSequence(tail, channels_, screens_, [this] { return stop_signal_(); });
@@ -45,12 +46,12 @@ class RunSequenceTest : public ::testing::Test {
 
   // The run as the program makes it, from its arguments, with the report for standard error.
   RunOutcome RunFrom(std::vector<const char*> arguments = {"cfg.cnf"}) {
-    return RunSequence(arguments, file_system_, channels_, screens_, [this] { return stop_signal_(); });
+    return RunSequence(arguments, *file_system_, channels_, screens_, [this] { return stop_signal_(); });
   }
 
   quentix::testing::ScopedTempDir dir_;
   testing::ScopedCurrentDirectory in_dir_;
-  files::PosixFileSystem file_system_;
+  std::unique_ptr<files::FileSystem> file_system_ = testing::MakeHostFileSystem();
   files::ChannelTable channels_;
   testing::RecordingScreens screens_;
   std::function<int()> stop_signal_ = [] { return 0; };

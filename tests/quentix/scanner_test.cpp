@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/channel_table.h"
 #include "files/failure.h"
-#include "files/posix_file_system.h"
 #include "quentix/bill_writer.h"
 #include "tests/quentix/bill_bytes.h"
 #include "tests/quentix/recording_screens.h"
+#include "tests/support/host_file_system.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/failure_matchers.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -31,7 +32,7 @@ constexpr std::string_view kOtis = "11-02-93 (20:15) (3) OTIS PELL (2400) (G) EL
 // Scans a caller log of the given bytes as the run sequence does, to its end or to a failure.
 class ScannerTest : public ::testing::Test {
  protected:
-  ScannerTest() : in_dir_(dir_.path()), channels_(file_system_) {}
+  ScannerTest() : in_dir_(dir_.path()), channels_(*file_system_) {}
 
   void Scan(std::string_view log) {
     dir_.WriteFile("CALLER1", log);
@@ -55,7 +56,7 @@ class ScannerTest : public ::testing::Test {
 
   quentix::testing::ScopedTempDir dir_;
   testing::ScopedCurrentDirectory in_dir_;
-  files::PosixFileSystem file_system_;
+  std::unique_ptr<files::FileSystem> file_system_ = testing::MakeHostFileSystem();
   files::ChannelTable channels_;
   testing::RecordingScreens screens_;
   Scanner scanner_{channels_, screens_, Text(kPhone)};
