@@ -50,30 +50,6 @@ bool InputChannel::FetchBlock() {
   return true;
 }
 
-std::string_view InputChannel::NextLine() {
-  if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
-  const char* const buffer = buffer_.get();
-  const std::size_t start = position_;
-  const std::size_t stop = NextLineByte(buffer, start);
-  // The common case: the line ends in a carriage return with the byte after it in the buffer,
-  // so taking the line end reads no block and the line is shown where it stands.
-  if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
-    CheckLineLength(stop - start);
-    position_ = stop + 1;
-    EndLineAtCarriageReturn();
-    return {buffer + start, stop - start};
-  }
-  return GatheredLine();
-}
-
-void InputChannel::CheckLineLength(std::size_t size) const {
-  if (size > kMaxLineLength) Raise(FailureKind::kIllegalFunctionCall);
-}
-
-void InputChannel::EndLineAtCarriageReturn() {
-  if (looks_past_carriage_return_ && HasByte() && buffer_[position_] == kLineFeed) ++position_;
-}
-
 std::string_view InputChannel::GatheredLine() {
   try {
     gathered_.clear();

@@ -7,6 +7,7 @@
 
 #include "files/failure.h"
 #include "files/file_system.h"
+#include "files/line_end_scan.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -70,5 +71,31 @@ class InputChannel {
   std::uint64_t blocks_read_ = 0;
   std::uint64_t line_feeds_in_lines_ = 0;
 };
+
+// Inline: it runs for every line of the log, and a call per line costs the run a tenth more
+// instructions than the line's scan itself saves.
+inline std::string_view InputChannel::NextLine() {
+  if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
+  const char* const buffer = buffer_.get();
+  const std::size_t start = position_;
+  const std::size_t stop = NextLineByte(buffer, start);
+  // The common case: the line ends in a carriage return with the byte after it in the buffer,
+  // so taking the line end reads no block and the line is shown where it stands.
+  if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
+    CheckLineLength(stop - start);
+    position_ = stop + 1;
+    EndLineAtCarriageReturn();
+    return {buffer + start, stop - start};
+  }
+  return GatheredLine();
+}
+
+inline void InputChannel::CheckLineLength(std::size_t size) const {
+  if (size > kMaxLineLength) Raise(FailureKind::kIllegalFunctionCall);
+}
+
+inline void InputChannel::EndLineAtCarriageReturn() {
+  if (looks_past_carriage_return_ && HasByte() && buffer_[position_] == kLineFeed) ++position_;
+}
 
 }  // namespace quentix::files

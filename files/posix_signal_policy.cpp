@@ -41,10 +41,9 @@ constexpr int kEndingSignals[] = {
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_repaint = 0;
 volatile std::sig_atomic_t g_continued = 0;
-// The stops installed (and held back), and the mask the one wait lets them through with.
+// The stops installed, and the repaint signals.
 sigset_t g_stops;
 sigset_t g_repaint_signals;
-sigset_t g_wait_mask;
 bool g_installed = false;
 
 // The hand-back text: two buffers, so the one a handler may be reading is never the one
@@ -159,7 +158,8 @@ void InstallSignalPolicy() {
   sigaction(SIGPIPE, &ignore, nullptr);
   sigaction(SIGXFSZ, &ignore, nullptr);
 
-  // Held back from here on: a stop is let through only inside the one wait, or seen pending.
+  // Recorded by their handler; the one wait holds them back only while it looks whether one
+  // came, and lets them through in the call that waits.
   struct sigaction stop {};
   sigemptyset(&stop.sa_mask);
   stop.sa_handler = OnStopSignal;
@@ -167,8 +167,8 @@ void InstallSignalPolicy() {
   for (int sig : kStopSignals) {
     if (InstallUnlessIgnored(sig, stop)) sigaddset(&g_stops, sig);
   }
-  sigprocmask(SIG_BLOCK, &g_stops, &g_wait_mask);
-  for (int sig : kStopSignals) sigdelset(&g_wait_mask, sig);
+  // A process started with them held back (a mask is inherited) would never see one.
+  sigprocmask(SIG_UNBLOCK, &g_stops, nullptr);
 
   struct sigaction repaint {};
   sigemptyset(&repaint.sa_mask);
@@ -192,37 +192,18 @@ void InstallSignalPolicy() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, ending);
 }
 
-int PendingStopSignal() {
-  if (g_stop_signal != 0 || !g_installed) return g_stop_signal;
-  // Held back, a stop waits in the pending set until a wait lets it through.
-  sigset_t pending;
-  if (sigpending(&pending) != 0) return 0;
-  for (int sig : kStopSignals) {
-    if (sigismember(&g_stops, sig) == 1 && sigismember(&pending, sig) == 1) {
-      g_stop_signal = sig;
-      break;
-    }
-  }
-  return g_stop_signal;
-}
+int PendingStopSignal() { return g_stop_signal; }
 
-void ForgetStopSignal() {
-  if (g_installed) {
-    const timespec now{};
-    while (sigtimedwait(&g_stops, nullptr, &now) > 0) {
-    }
-  }
-  g_stop_signal = 0;
-}
+void ForgetStopSignal() { g_stop_signal = 0; }
 
-const sigset_t* MaskLettingStopsThrough() { return g_installed ? &g_wait_mask : nullptr; }
+const sigset_t& StopSignals() { return g_stops; }
 
 void EndByStopSignal(int signal) {
   struct sigaction by_default {};
   sigemptyset(&by_default.sa_mask);
   by_default.sa_handler = SIG_DFL;
   sigaction(signal, &by_default, nullptr);
-  // Pending while held back; let through, it ends the process by its default action.
+  // Let through (a wait may have held it back), it ends the process by its default action.
   raise(signal);
   sigset_t only_this;
   sigemptyset(&only_this);

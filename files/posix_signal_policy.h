@@ -8,10 +8,10 @@
 namespace quentix::files {
 
 // The process's signal policy, the one place that sets a signal disposition. Installed once:
-// - SIGINT, SIGTERM and SIGHUP are stops. They are held back (blocked) at all times except
-//   inside the one wait (see posix_wait.h), which lets them through atomically as it begins to
-//   wait, so a stop is never lost between a look and a call that blocks; outside a wait a stop
-//   stays pending and PendingStopSignal sees it.
+// - SIGINT, SIGTERM and SIGHUP are stops, recorded by their handler (no restart: a call they
+//   interrupt returns EINTR). No call that can block is made outside the one wait (see
+//   posix_wait.h), which holds the stops back while it looks whether one came and lets them
+//   through in the same call that waits, so a stop is never lost between a look and a wait.
 // - SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe or past the file-size limit fails
 //   (EPIPE, EFBIG) and the run ends with its files closed.
 // - SIGWINCH and SIGCONT ask for a repaint; SIGTSTP (Ctrl-Z) hands the terminal back while the
@@ -22,15 +22,14 @@ namespace quentix::files {
 // status flags of a descriptor.
 void InstallSignalPolicy();
 
-// 0, or the number of the first stop signal received, whether a handler has seen it or it is
-// still pending.
+// 0, or the number of the first stop signal received. A look at a flag: cheap enough for every
+// block read.
 int PendingStopSignal();
-// Takes back a stop: any pending one is discarded and PendingStopSignal answers 0 again. For a
-// process that goes on after a stop, such as a test.
+// Takes back a stop: PendingStopSignal answers 0 again. For a process that goes on after a
+// stop, such as a test.
 void ForgetStopSignal();
-// The signal mask a wait that a stop ends waits with: the process's own, stops let through.
-// Null before the policy is installed.
-const sigset_t* MaskLettingStopsThrough();
+// The stop signals the policy installed: the one wait holds them back while it looks.
+const sigset_t& StopSignals();
 // Ends the process by the stop signal `signal`, its default action restored: shells see the
 // process killed by it (status 128 + signal, and a loop of runs stops). Returns only if the
 // signal does not end the process.

@@ -38,15 +38,22 @@ WaitEnd WaitWithMask(std::span<pollfd> fds, WaitDeadline deadline, bool ends_on_
 }  // namespace
 
 WaitEnd Wait(std::span<pollfd> fds, WaitDeadline deadline, OnStop on_stop, const std::function<bool()>& woken) {
-  const bool ends_on_stop = on_stop == OnStop::kEndWait;
-  if (!woken) {
-    // Outside a wait the stops are held back; this one lets them through, or keeps them back.
-    return WaitWithMask(fds, deadline, ends_on_stop, woken, ends_on_stop ? MaskLettingStopsThrough() : nullptr);
+  // Held back while the wait looks whether a stop (or a repaint, where it is woken by one)
+  // came, and let through again by the ppoll that waits, in the same call: one that lands
+  // between the look and the wait stays pending and ends the wait at once.
+  sigset_t held = StopSignals();
+  if (woken) {
+    for (int sig : {SIGWINCH, SIGCONT}) {
+      if (sigismember(&RepaintSignals(), sig) == 1) sigaddset(&held, sig);
+    }
   }
   sigset_t outside;
-  sigprocmask(SIG_BLOCK, &RepaintSignals(), &outside);
-  const sigset_t* let_through = ends_on_stop ? MaskLettingStopsThrough() : &outside;
-  const WaitEnd end = WaitWithMask(fds, deadline, ends_on_stop, woken, let_through != nullptr ? let_through : &outside);
+  sigprocmask(SIG_BLOCK, &held, &outside);
+  sigset_t waiting = outside;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigismember(&StopSignals(), sig) == 1) sigdelset(&waiting, sig);
+  }
+  const WaitEnd end = WaitWithMask(fds, deadline, on_stop == OnStop::kEndWait, woken, &waiting);
   sigprocmask(SIG_SETMASK, &outside, nullptr);
   return end;
 }
