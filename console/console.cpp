@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "console/cell_run.h"
 #include "console/control_code_scan.h"
 #include "files/failure.h"
 
@@ -105,12 +106,7 @@ void Console::PutGlyphs(std::string_view glyphs) {
 }
 
 void Console::StoreRow(std::string_view glyphs, std::size_t blanks) {
-  Cell* const cells = &screen_.At(row_, col_);
-  const Attribute attr = attr_;
-  for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    cells[i] = Cell{static_cast<std::uint8_t>(glyphs[i]), attr};
-  }
-  for (std::size_t i = glyphs.size(); i < glyphs.size() + blanks; ++i) cells[i] = Cell{32, attr};
+  StoreCellRun(&screen_.At(row_, col_), glyphs, blanks, attr_);
 }
 
 void Console::PutBlanks(std::size_t count) {

@@ -80,8 +80,13 @@ class TerminalOutput final : public ConsoleOutput {
     files::SetHandBackDescriptor(-1);
   }
 
+  // Offered between two whole calls, hundreds of thousands of times a frame. The clock is
+  // looked at after a varying number of them, 1 to 32: seldom enough to cost nothing, and never
+  // in step with a log that repeats a cycle of calls, whose frames would then all show one call.
   void Refresh(const TextScreen& screen, const CursorState& cursor) override {
-    // The console tells of its changes a few at a time, so the clock is looked at each time.
+    if (--offers_until_look_ > 0 && !files::RepaintPending()) return;
+    look_stride_ = look_stride_ * 1103515245u + 12345u;
+    offers_until_look_ = 1 + static_cast<int>((look_stride_ >> 16) & 31u);
     if (NowNanoseconds() - last_frame_ >= kFrameNanoseconds || files::RepaintPending()) {
       Present(screen, cursor);
     }
@@ -159,6 +164,9 @@ class TerminalOutput final : public ConsoleOutput {
   const TextScreen* last_screen_ = nullptr;
   CursorState last_cursor_;  // as the last frame leaves it
   std::int64_t last_frame_ = 0;
+  // Offers of a frame left before the clock is looked at, and what the next count comes from.
+  int offers_until_look_ = 1;
+  std::uint32_t look_stride_ = 1;
   bool frame_cut_ = false;
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
