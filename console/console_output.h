@@ -43,15 +43,17 @@ class ConsoleOutput {
       TextOverflow(bytes, blanks, line_end);
       return;
     }
-    files::CopyShort(put_, bytes.data(), bytes.size());
-    put_ += bytes.size();
-    if (blanks != 0) std::memset(put_, ' ', blanks);
-    put_ += blanks;
+    char* at = put_;  // the bytes stored may be anything, the put area's own pointer too
+    files::CopyShort(at, bytes.data(), bytes.size());
+    at += bytes.size();
+    if (blanks != 0) std::memset(at, ' ', blanks);
+    at += blanks;
     if (line_end) {
-      put_[0] = '\r';
-      put_[1] = '\n';
-      put_ += 2;
+      at[0] = '\r';
+      at[1] = '\n';
+      at += 2;
     }
+    put_ = at;
   }
   // The program is between two of its steps, the screen whole: the output may bring its
   // display up to date now, if a frame is due.
