@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/posix_terminal.h"
 #include "console/text_screen.h"
+#include "files/posix_signal_policy.h"
 #include "quentix/bill_record.h"
 #include "quentix/progress_screen.h"
 #include "window/direct_video.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   const SampleCalls samples;
   const auto& calls = samples.calls;
 
+  quentix::files::InstallSignalPolicy();
   quentix::console::TerminalSession session;
   quentix::console::TextScreen screen;
   quentix::console::Console console(screen, session.output());

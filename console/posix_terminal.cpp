@@ -232,7 +232,6 @@ std::unique_ptr<ConsoleOutput> MakeProcessOutput() {
 }
 
 TerminalSession::TerminalSession() {
-  files::InstallSignalPolicy();
   shows_screen_ = CanShowScreen();
   output_ = MakeProcessOutput();
 }

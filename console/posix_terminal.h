@@ -17,8 +17,8 @@ bool CanShowScreen();
 // console left it, echo and line mode as they were.
 std::unique_ptr<ConsoleOutput> MakeProcessOutput();
 
-// The process's console output for the length of a scope, with the process's signal policy installed.
-// The terminal is handed back when the session ends, on every way out of the scope. A Console
+// The process's console output for the length of a scope; the process's signal policy
+// (files::InstallSignalPolicy) is set before one is made. The terminal is handed back when the session ends, on every way out of the scope. A Console
 // presents its last picture when it is destroyed, so declare the Console after the session:
 //   TerminalSession session;  TextScreen screen;  Console console(screen, session.output());
 class TerminalSession {

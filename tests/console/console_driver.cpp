@@ -159,6 +159,7 @@ int Run(std::string_view mode, Console& console, quentix::console::ConsoleOutput
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  quentix::files::InstallSignalPolicy();
   quentix::console::TerminalSession session;
   quentix::console::TextScreen screen;
   int status = 0;
