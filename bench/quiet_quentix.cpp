@@ -7,12 +7,12 @@
 
 #include "files/channel_table.h"
 #include "files/command_tail.h"
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 #include "quentix/quiet_screens.h"
 #include "quentix/run_sequence.h"
 
 int main(int argc, char** argv) {
-  quentix::files::PosixFileSystem file_system;
+  quentix::files::HostFileSystem file_system;
   quentix::files::ChannelTable channels(file_system);
   quentix::QuietScreens screens;
   const quentix::Text tail = quentix::files::CommandTail(

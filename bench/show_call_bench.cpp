@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "console/console.h"
-#include "console/posix_terminal.h"
+#include "console/console_session.h"
 #include "console/text_screen.h"
 #include "files/posix_signal_policy.h"
 #include "quentix/bill_record.h"
@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
   const SampleCalls samples;
   const auto& calls = samples.calls;
 
-  quentix::files::InstallSignalPolicy();
-  quentix::console::TerminalSession session;
+  quentix::files::InstallStopPolicy();
+  quentix::console::ConsoleSession session = quentix::console::OpenConsoleSession();
   quentix::console::TextScreen screen;
-  quentix::console::Console console(screen, session.output());
+  quentix::console::Console console(screen, *session.output);
   NoPauses clock;
   quentix::window::DirectVideo video(screen, clock);
   quentix::ProgressScreen progress(console, video);

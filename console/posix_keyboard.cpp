@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "console/posix_terminal_rescue.h"
 #include "files/posix_signal_policy.h"
 #include "files/posix_wait.h"
 
@@ -73,7 +74,7 @@ PosixKeyboard::PosixKeyboard(int screen_fd) {
   // Keys typed during the run must not be echoed over the screen; they stay typed ahead.
   if (fd_ >= 0 && IsForegroundTerminal(fd_) && tcgetattr(fd_, &original_mode_) == 0) {
     mode_changed_ = true;
-    files::PublishSavedMode(fd_, original_mode_);
+    PublishSavedMode(fd_, original_mode_);
     termios run_mode = original_mode_;
     run_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     ApplyMode(run_mode);
@@ -84,7 +85,7 @@ PosixKeyboard::~PosixKeyboard() {
   if (armed_) Disarm();
   if (mode_changed_) {
     SetMode(fd_, original_mode_);
-    files::WithdrawSavedMode();
+    WithdrawSavedMode();
   }
   if (owns_fd_) close(fd_);
 }
@@ -95,7 +96,7 @@ void PosixKeyboard::Arm() {
   // stays for whoever reads next.
   if (tcgetattr(fd_, &mode_before_wait_) != 0) return;
   published_for_wait_ = !mode_changed_;
-  if (published_for_wait_) files::PublishSavedMode(fd_, mode_before_wait_);
+  if (published_for_wait_) PublishSavedMode(fd_, mode_before_wait_);
   wanted_before_wait_ = wanted_mode_;
   wants_before_wait_ = wants_mode_;
   termios waiting_mode = mode_before_wait_;
@@ -112,7 +113,7 @@ void PosixKeyboard::Disarm() {
   SetMode(fd_, mode_before_wait_);
   wanted_mode_ = wanted_before_wait_;
   wants_mode_ = wants_before_wait_;
-  if (published_for_wait_) files::WithdrawSavedMode();
+  if (published_for_wait_) WithdrawSavedMode();
   armed_ = false;
 }
 

@@ -1,8 +1,4 @@
-#include "console/posix_terminal.h"
-
-#include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,14 +11,15 @@
 #include <string>
 #include <string_view>
 
-#include "console/posix_terminal_capabilities.h"
+#include "console/console_host.h"
 #include "console/posix_keyboard.h"
-#include "console/posix_write_all.h"
+#include "console/posix_terminal_capabilities.h"
+#include "console/posix_terminal_rescue.h"
 #include "console/presenter.h"
-#include "files/stop_request.h"
-#include "console/redirected_output.h"
 #include "files/posix_descriptor.h"
 #include "files/posix_signal_policy.h"
+#include "files/posix_writer.h"
+#include "files/stop_request.h"
 
 namespace quentix::console {
 namespace {
@@ -38,23 +35,12 @@ std::int64_t NowNanoseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-// Writes the bytes on the way out of the program, never throwing: all of them while no stop
-// has come, then what a stalled descriptor takes within the patience. True when all went out.
-bool WriteOnTheWayOut(int fd, std::string_view bytes, std::chrono::milliseconds patience) {
-  if (WriteUntilStopped(fd, bytes)) return true;
-  return WriteWithin(fd, bytes, patience);
-}
-
 // The terminal on standard output opened again, not to block: a description of the program's
 // own, whose flags it may set, unlike standard output's, which it shares with the shell. -1
 // when the terminal has no name to open.
 int OpenOwnTerminalDescriptor() {
   const char* name = ttyname(STDOUT_FILENO);
-  if (name == nullptr) return -1;
-  for (;;) {
-    const int fd = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+  return name == nullptr ? -1 : files::OpenOwnDescriptorForWriting(name);
 }
 
 // The terminal: frames from the presenter, the cursor handed back at the end.
@@ -62,22 +48,23 @@ class TerminalOutput final : public ConsoleOutput {
  public:
   TerminalOutput() : keyboard_(STDOUT_FILENO) {
     UpdateSize();
-    files::SetHandBackDescriptor(screen_fd());
+    ArmTerminalRescue();
+    SetHandBackDescriptor(writer_.fd());
   }
 
   ~TerminalOutput() override {
     if (presenter_.painted()) {
       // A frame cut short may have left the terminal inside an escape sequence: CAN ends it.
-      std::string hand_back = frame_cut_ ? std::string(1, files::kCancelSequence) : std::string();
+      std::string hand_back = frame_cut_ ? std::string(1, kCancelSequence) : std::string();
       // After a stop the prompt comes next, below the picture; else the cursor stands where
       // the console left it (below the failure screen's help text, at the top of a cleared one).
-      hand_back += files::PendingStopSignal() != 0 ? presenter_.RestoreBelowPicture()
+      hand_back += files::PendingStop() != 0 ? presenter_.RestoreBelowPicture()
                                                    : presenter_.Restore(last_cursor_);
-      WriteOnTheWayOut(screen_fd(), hand_back, PatienceLeft());
+      WriteOnTheWayOut(hand_back);
     }
-    files::SetHandBackText({});
-    files::SetFrameInFlight(false);
-    files::SetHandBackDescriptor(-1);
+    SetHandBackText({});
+    SetFrameInFlight(false);
+    SetHandBackDescriptor(-1);
   }
 
   // Offered between two whole calls, hundreds of thousands of times a frame. The clock is
@@ -107,18 +94,18 @@ class TerminalOutput final : public ConsoleOutput {
     // Set before the frame goes out: a hand-back at any moment from here on leaves the cursor
     // where this frame puts it.
     last_cursor_ = cursor;
-    files::SetHandBackText(presenter_.Restore(cursor));
+    SetHandBackText(presenter_.Restore(cursor));
     if (!frame.empty()) {
       // A stop ends a wait for a stalled terminal at once, and the hand-back then cancels
       // what was cut.
       frame_cut_ = true;
-      files::SetFrameInFlight(true);
-      if (files::PendingStopSignal() == 0) {
-        WriteAllOrStop(screen_fd(), frame);
-      } else if (!WriteWithin(screen_fd(), frame, PatienceLeft())) {
+      SetFrameInFlight(true);
+      if (files::PendingStop() == 0) {
+        WriteAllOrStop(frame);
+      } else if (!writer_.WriteWithin(frame, PatienceLeft())) {
         return;  // the last pictures after a stop, as far as the terminal takes them
       }
-      files::SetFrameInFlight(false);
+      SetFrameInFlight(false);
       frame_cut_ = false;
     }
   }
@@ -154,11 +141,25 @@ class TerminalOutput final : public ConsoleOutput {
                     std::chrono::milliseconds(0));
   }
 
-  int screen_fd() const { return own_terminal_.get() >= 0 ? own_terminal_.get() : STDOUT_FILENO; }
+  // A frame, all of it, unless a stop ends a wait for the terminal: then only the hand-back
+  // goes out after it. What the terminal refuses is dropped: the screen is never a failure.
+  void WriteAllOrStop(std::string_view bytes) {
+    int refused = 0;
+    if (writer_.Write(bytes, refused) == files::Written::kCut) throw files::StopRequest{files::PendingStop()};
+  }
+
+  // The bytes on the way out of the program, never throwing: all of them while no stop has
+  // come, then what a stalled terminal takes within the patience.
+  void WriteOnTheWayOut(std::string_view bytes) {
+    int refused = 0;
+    if (writer_.Write(bytes, refused) != files::Written::kCut) return;
+    writer_.WriteWithin(bytes, PatienceLeft());
+  }
 
   // Where frames and the hand-back go: the program's own descriptor of the terminal, else
   // standard output itself (written in pieces a terminal takes).
   files::Descriptor own_terminal_{OpenOwnTerminalDescriptor()};
+  const files::PosixWriter writer_{own_terminal_.get() >= 0 ? own_terminal_.get() : STDOUT_FILENO};
   PosixKeyboard keyboard_;
   Presenter presenter_{ReadTerminalCapabilities()};
   const TextScreen* last_screen_ = nullptr;
@@ -171,71 +172,17 @@ class TerminalOutput final : public ConsoleOutput {
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 
-// Standard output opened again, not to block, where it is a pipe or a device: a description of
-// the program's own, so a full pipe ends a write at once instead of holding it outside the one
-// wait, and a whole buffer goes in one write. -1 for an ordinary file (a write to it never
-// waits) and for what cannot be opened again (a socket, a pipe nobody reads); standard output
-// itself is then written in pieces that cannot block.
-int OpenOwnOutputDescriptor() {
-  struct stat status {};
-  if (fstat(STDOUT_FILENO, &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) return -1;
-  for (;;) {
-    const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
-}
-
-// The redirected output's bytes on their way to standard output. The first write it refuses
-// is kept, with the count of bytes that went out before it, and the rest dropped: the texts
-// are the run's only output beside the bill, so the run's report tells of it.
-class StandardOutputSink final : public ByteSink {
- public:
-  void Write(std::string_view bytes) override {
-    if (!WriteCounted(bytes)) throw files::StopRequest{files::PendingStopSignal()};
-  }
-  // After a stop, only what goes out at once: the texts are not worth a wait.
-  void WriteOnTheWayOut(std::string_view bytes) override {
-    std::string_view rest = bytes;
-    if (!WriteCounted(rest)) WriteWithin(fd(), rest, std::chrono::milliseconds(0));
-  }
-  std::optional<OutputRefusal> FirstRefusal() const override { return refusal_; }
-
- private:
-  // False when a stop cut the write short; `bytes` then keeps what is left.
-  bool WriteCounted(std::string_view& bytes) {
-    if (refusal_) return true;
-    const std::size_t size = bytes.size();
-    int refused = 0;
-    const bool whole_or_refused = WriteUntilStopped(fd(), bytes, refused);
-    written_ += size - bytes.size();
-    if (refused != 0) refusal_ = OutputRefusal{refused, written_};
-    return whole_or_refused;
-  }
-
-  int fd() const { return own_output_.get() >= 0 ? own_output_.get() : STDOUT_FILENO; }
-
-  files::Descriptor own_output_{OpenOwnOutputDescriptor()};
-  std::uint64_t written_ = 0;
-  std::optional<OutputRefusal> refusal_;
-};
-
 }  // namespace
+
+namespace host {
 
 bool CanShowScreen() {
   const char* term = std::getenv("TERM");
   return isatty(STDOUT_FILENO) == 1 && (term == nullptr || std::string_view(term) != "dumb");
 }
 
-std::unique_ptr<ConsoleOutput> MakeProcessOutput() {
-  if (CanShowScreen()) return std::make_unique<TerminalOutput>();
-  return std::make_unique<RedirectedOutput>(std::make_unique<StandardOutputSink>());
-}
+std::unique_ptr<ConsoleOutput> MakeScreenOutput() { return std::make_unique<TerminalOutput>(); }
 
-TerminalSession::TerminalSession() {
-  shows_screen_ = CanShowScreen();
-  output_ = MakeProcessOutput();
-}
-
-TerminalSession::~TerminalSession() { output_.reset(); }
+}  // namespace host
 
 }  // namespace quentix::console

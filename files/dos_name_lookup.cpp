@@ -1,6 +1,5 @@
 #include "files/dos_name_lookup.h"
 
-#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -11,9 +10,9 @@ namespace {
 
 // The host path of the entry of a directory that a folded component names: the entry the host
 // finds by that name, else the first in byte order whose folded name is the same DOS name.
-std::optional<std::string> FindEntry(const DirectoryListing& listing, const std::string& directory,
-                                     std::string_view component) {
-  if (std::optional<std::string> named = listing.FindByName(directory, component)) return named;
+std::optional<HostPath> FindEntry(const DirectoryListing& listing, const HostPath& directory,
+                                  std::string_view component) {
+  if (std::optional<HostPath> named = listing.FindByName(directory, component)) return named;
   std::optional<std::string> found;
   listing.VisitNames(directory, [&](std::string_view name) {
     if (found && name >= *found) return;
@@ -29,9 +28,9 @@ std::optional<std::string> FindEntry(const DirectoryListing& listing, const std:
 Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) {
   Location location;
   if (path.full.size() < 3 || path.full[1] != ':') return location;
-  const std::optional<std::string> root = listing.Root(path.full[0]);
+  const std::optional<HostPath> root = listing.Root(path.full[0]);
   if (!root) return location;  // a drive the host does not have
-  std::string directory = *root;
+  HostPath directory = *root;
   std::size_t begin = 2;
   for (;;) {
     while (begin < path.full.size() && (path.full[begin] == '\\' || path.full[begin] == '/')) ++begin;
@@ -48,11 +47,11 @@ Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) 
       directory = listing.Join(directory, typed);
       break;
     }
-    std::optional<std::string> entry = FindEntry(listing, directory, component);
+    std::optional<HostPath> entry = FindEntry(listing, directory, component);
     if (!entry) {
       location.host_path = directory;
-      location.error = listing.IsDirectory(directory) ? ENOENT : ENOTDIR;
-      if (!last || location.error == ENOTDIR) return location;
+      location.missing = listing.IsDirectory(directory) ? Location::Missing::kEntry : Location::Missing::kNotADirectory;
+      if (!last || location.missing == Location::Missing::kNotADirectory) return location;
       location.state = Location::State::kMissingFile;
       location.creation_name = DosDirectoryName(typed);
       return location;
@@ -62,6 +61,7 @@ Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) 
     begin = end;
   }
   location.state = Location::State::kFound;
+  location.missing = Location::Missing::kNothing;
   location.host_path = directory;
   return location;
 }

@@ -5,32 +5,32 @@
 
 namespace quentix::files {
 
-std::optional<std::string> PosixDirectoryListing::Root(char drive) const {
+std::optional<HostPath> PosixDirectoryListing::Root(char drive) const {
   if (drive != kHostDrive) return std::nullopt;
   return "/";
 }
 
-std::string PosixDirectoryListing::Join(const std::string& directory, std::string_view name) const {
-  std::string path = directory;
+HostPath PosixDirectoryListing::Join(const HostPath& directory, std::string_view name) const {
+  HostPath path = directory;
   if (path.empty() || path.back() != '/') path.push_back('/');
   path.append(name);
   return path;
 }
 
-std::optional<std::string> PosixDirectoryListing::FindByName(const std::string& directory,
+std::optional<HostPath> PosixDirectoryListing::FindByName(const HostPath& directory,
                                                              std::string_view name) const {
-  std::string path = Join(directory, name);
+  HostPath path = Join(directory, name);
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return std::nullopt;
   return path;
 }
 
-bool PosixDirectoryListing::IsDirectory(const std::string& path) const {
+bool PosixDirectoryListing::IsDirectory(const HostPath& path) const {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void PosixDirectoryListing::VisitNames(const std::string& directory,
+void PosixDirectoryListing::VisitNames(const HostPath& directory,
                                        const std::function<void(std::string_view)>& visit) const {
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return;

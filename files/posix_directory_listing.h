@@ -11,12 +11,12 @@ inline constexpr char kHostDrive = 'C';
 // host finds an entry by its exact bytes only. There are no device names in its directories.
 class PosixDirectoryListing final : public DirectoryListing {
  public:
-  std::optional<std::string> Root(char drive) const override;
-  std::string Join(const std::string& directory, std::string_view name) const override;
-  std::optional<std::string> FindByName(const std::string& directory, std::string_view name) const override;
-  bool IsDirectory(const std::string& path) const override;
+  std::optional<HostPath> Root(char drive) const override;
+  HostPath Join(const HostPath& directory, std::string_view name) const override;
+  std::optional<HostPath> FindByName(const HostPath& directory, std::string_view name) const override;
+  bool IsDirectory(const HostPath& path) const override;
   bool IsDeviceName(std::string_view) const override { return false; }
-  void VisitNames(const std::string& directory, const std::function<void(std::string_view)>& visit) const override;
+  void VisitNames(const HostPath& directory, const std::function<void(std::string_view)>& visit) const override;
 };
 
 }  // namespace quentix::files

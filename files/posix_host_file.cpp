@@ -1,7 +1,6 @@
 #include "files/posix_host_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,16 +11,16 @@
 #include <utility>
 
 #include "files/posix_calls.h"
-#include "files/posix_errors.h"
+#include "files/host_error_kinds.h"
+#include "files/host_reason.h"
 #include "files/posix_signal_policy.h"
 #include "files/posix_wait.h"
+#include "files/posix_writer.h"
 #include "files/stop_request.h"
 
 namespace quentix::files {
 namespace {
 
-// A terminal that polls writable may have room for little more than this.
-constexpr std::size_t kTerminalPiece = 256;
 // How often an open of a FIFO looks again for the program at its other end.
 constexpr std::chrono::milliseconds kOtherEndPoll{10};
 
@@ -30,7 +29,7 @@ void ClearNonBlocking(int fd) {
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
-void BeforeBlocking(const PosixHostWaits& waits) {
+void BeforeBlocking(const HostWaits& waits) {
   if (waits.before_blocking) waits.before_blocking();
 }
 
@@ -44,7 +43,7 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode) {
 // A FIFO for reading, opened at once, then waited for as a blocking open waits: until a writer
 // has it open. A read that does not block tells: none (0), or one that has sent nothing yet
 // (EAGAIN). A byte that arrived meanwhile is kept in `read_ahead`.
-int OpenFifoForReading(const std::string& path, int flags, mode_t mode, const PosixHostWaits& waits,
+int OpenFifoForReading(const std::string& path, int flags, mode_t mode, const HostWaits& waits,
                        std::string& read_ahead) {
   Descriptor fd(OpenRetrying(path, flags | O_NONBLOCK, mode));
   if (fd.get() < 0) return -1;
@@ -57,7 +56,7 @@ int OpenFifoForReading(const std::string& path, int flags, mode_t mode, const Po
     if (!told) BeforeBlocking(waits);
     told = true;
     if (Wait({}, std::chrono::steady_clock::now() + kOtherEndPoll, OnStop::kEndWait) == WaitEnd::kStopped) {
-      throw StopRequest{PendingStopSignal()};
+      throw StopRequest{PendingStop()};
     }
   }
   ClearNonBlocking(fd.get());
@@ -71,17 +70,15 @@ std::optional<FileIdentity> IdentityOf(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-PosixHostFile::PosixHostFile(Descriptor descriptor, std::string host_path, const PosixHostWaits& waits,
+PosixHostFile::PosixHostFile(Descriptor descriptor, std::string host_path, const HostWaits& waits,
                              std::string read_ahead)
     : descriptor_(std::move(descriptor)), host_path_(std::move(host_path)), waits_(waits),
-      read_ahead_(std::move(read_ahead)) {
+      writer_(descriptor_.get()), read_ahead_(std::move(read_ahead)) {
   struct stat status {};
   if (fstat(descriptor_.get(), &status) == 0) {
     regular_ = S_ISREG(status.st_mode);
     identity_ = IdentityOf(status);
   }
-  // A write of up to PIPE_BUF bytes to a pipe that polls writable does not block.
-  write_piece_ = isatty(descriptor_.get()) == 1 ? kTerminalPiece : PIPE_BUF;
 }
 
 void PosixHostFile::AwaitReady(short events) {
@@ -93,7 +90,7 @@ void PosixHostFile::AwaitReady(short events) {
 std::size_t PosixHostFile::Read(char* bytes, std::size_t size) {
   // Looked at for every block, of an ordinary file too: a log that is one endless line does
   // not hold a stop up.
-  if (const int signal = PendingStopSignal(); signal != 0) throw StopRequest{signal};
+  if (const int signal = PendingStop(); signal != 0) throw StopRequest{signal};
   if (!read_ahead_.empty() && size > 0) {
     const std::size_t count = std::min(size, read_ahead_.size());
     read_ahead_.copy(bytes, count);
@@ -114,22 +111,13 @@ std::size_t PosixHostFile::Read(char* bytes, std::size_t size) {
 }
 
 void PosixHostFile::Write(const char* bytes, std::size_t size, std::size_t& stored) {
-  stored = 0;
-  while (stored < size) {
-    std::size_t piece = size - stored;
-    if (!regular_) {
-      // A pipe, terminal or device that takes no more now keeps the write waiting.
-      AwaitReady(POLLOUT);
-      piece = std::min(piece, write_piece_);
-    }
-    const ssize_t count = SystemCalls().write(descriptor_.get(), bytes + stored, piece);
-    if (count > 0) {
-      stored += static_cast<std::size_t>(count);
-    } else if (count == 0) {
-      RaiseFailure(FailureKind::kDiskFull, HostDetail(0, host_path_));
-    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-      RaiseFailure(WriteFailure(errno), HostDetail(errno, host_path_));
-    }
+  std::string_view rest(bytes, size);
+  int refused = 0;
+  const Written written = writer_.Write(rest, refused, waits_.before_blocking);
+  stored = size - rest.size();
+  if (written == Written::kCut) throw StopRequest{PendingStop()};
+  if (written == Written::kRefused) {
+    RaiseFailure(refused == 0 ? FailureKind::kDiskFull : WriteFailure(refused), HostDetail(refused, host_path_));
   }
   if (regular_) StartWriteback(size);
 }
@@ -168,7 +156,7 @@ void PosixHostFile::StartWriteback(std::size_t written) {
 #endif
 }
 
-int OpenHostPath(const std::string& path, int flags, mode_t mode, const PosixHostWaits& waits,
+int OpenHostPath(const std::string& path, int flags, mode_t mode, const HostWaits& waits,
                  std::string& read_ahead) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) {
@@ -187,7 +175,7 @@ int OpenHostPath(const std::string& path, int flags, mode_t mode, const PosixHos
       if (!told) BeforeBlocking(waits);
       told = true;
       if (Wait({}, std::chrono::steady_clock::now() + kOtherEndPoll, OnStop::kEndWait) == WaitEnd::kStopped) {
-        throw StopRequest{PendingStopSignal()};
+        throw StopRequest{PendingStop()};
       }
     }
   }

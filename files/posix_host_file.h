@@ -3,29 +3,22 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "files/file_system.h"
+#include "files/host_waits.h"
 #include "files/posix_descriptor.h"
+#include "files/posix_writer.h"
 
 namespace quentix::files {
-
-// What the host file services do around a wait: a read, write or open that would block (a
-// pipe, a terminal, a FIFO, a device) shows the latest screen first, then waits in the one
-// wait, which a stop signal ends with a StopRequest.
-struct PosixHostWaits {
-  // Called before a wait that may last: the screen is brought up to date.
-  std::function<void()> before_blocking;
-};
 
 // An open file of a POSIX host. Its calls that may block are made only once the one wait says
 // its descriptor is ready, and a read looks for a stop first, whatever the file.
 class PosixHostFile final : public HostFile {
  public:
   // `read_ahead`: bytes taken from the descriptor already, read first.
-  PosixHostFile(Descriptor descriptor, std::string host_path, const PosixHostWaits& waits,
+  PosixHostFile(Descriptor descriptor, std::string host_path, const HostWaits& waits,
                 std::string read_ahead = {});
 
   std::size_t Read(char* bytes, std::size_t size) override;
@@ -42,13 +35,12 @@ class PosixHostFile final : public HostFile {
 
   Descriptor descriptor_;
   std::string host_path_;
-  const PosixHostWaits& waits_;
+  const HostWaits& waits_;
+  PosixWriter writer_;
   // Output: where the next write lands, and where the part not yet handed to the disk begins.
   std::uint64_t written_to_ = 0;
   std::uint64_t writeback_from_ = 0;
   bool regular_ = false;
-  // The most one write may hand a descriptor that polls writable without blocking.
-  std::size_t write_piece_ = 0;
   std::optional<FileIdentity> identity_;
   std::string read_ahead_;
 };
@@ -61,7 +53,7 @@ std::optional<FileIdentity> IdentityOf(const struct stat& status);
 // the program's own. A FIFO waits until a program has its other end open, as a blocking open
 // does; the bytes its first look took are left in `read_ahead`. Answers the descriptor, or -1
 // with errno set; a stop during the wait raises a StopRequest.
-int OpenHostPath(const std::string& path, int flags, mode_t mode, const PosixHostWaits& waits,
+int OpenHostPath(const std::string& path, int flags, mode_t mode, const HostWaits& waits,
                  std::string& read_ahead);
 
 }  // namespace quentix::files

@@ -3,12 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace quentix::files {
 namespace {
@@ -46,21 +44,9 @@ sigset_t g_stops;
 sigset_t g_repaint_signals;
 bool g_installed = false;
 
-// The hand-back text: two buffers, so the one a handler may be reading is never the one
-// being rebuilt.
-struct HandBackText {
-  char bytes[128];
-  std::size_t size;
-};
-HandBackText g_hand_back[2];
-std::atomic<int> g_hand_back_index{-1};
 std::atomic<bool> g_emergency_done{false};
-std::atomic<bool> g_frame_in_flight{false};
-std::atomic<int> g_hand_back_fd{-1};
-
-// The keyboard terminal's mode as it was before the program changed it.
-termios g_saved_mode;
-std::atomic<int> g_saved_mode_fd{-1};
+// What hands the terminal back from a handler; none until the console registers it.
+std::atomic<HandBackHook> g_hand_back_hook{nullptr};
 
 struct sigaction g_previous[NSIG];
 
@@ -79,20 +65,9 @@ void OnRepaintSignal(int sig) {
   errno = saved_errno;
 }
 
-// Async-signal-safe: one precomputed write (after a CAN when a frame was cut) to the program's
-// own non-blocking descriptor of the terminal, which a stalled terminal does not hold up, and
-// the saved terminal mode.
+// Async-signal-safe, as the hook is.
 void HandTerminalBack() {
-  const int index = g_hand_back_index.load();
-  const int fd = g_hand_back_fd.load();
-  if (index >= 0 && fd >= 0) {
-    if (g_frame_in_flight.load()) {
-      [[maybe_unused]] const ssize_t n = write(fd, &kCancelSequence, 1);
-    }
-    const HandBackText& text = g_hand_back[index];
-    [[maybe_unused]] const ssize_t n = write(fd, text.bytes, text.size);
-  }
-  if (const int mode_fd = g_saved_mode_fd.load(); mode_fd >= 0) tcsetattr(mode_fd, TCSANOW, &g_saved_mode);
+  if (const HandBackHook hook = g_hand_back_hook.load()) hook();
 }
 
 // Async-signal-safe: Ctrl-Z. The terminal is handed back for as long as the process is
@@ -147,7 +122,7 @@ bool InstallUnlessIgnored(int sig, const struct sigaction& action) {
 
 }  // namespace
 
-void InstallSignalPolicy() {
+void InstallStopPolicy() {
   if (g_installed) return;
   g_installed = true;
 
@@ -192,7 +167,7 @@ void InstallSignalPolicy() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallUnlessIgnored(sig, ending);
 }
 
-int PendingStopSignal() { return g_stop_signal; }
+int PendingStop() { return g_stop_signal; }
 
 void ForgetStopSignal() { g_stop_signal = 0; }
 
@@ -227,29 +202,6 @@ bool TakeContinued() {
   return true;
 }
 
-void SetHandBackText(std::string_view text) {
-  if (text.empty()) {
-    g_hand_back_index.store(-1);
-    return;
-  }
-  const int next = g_hand_back_index.load() == 0 ? 1 : 0;
-  HandBackText& slot = g_hand_back[next];
-  slot.size = std::min(text.size(), sizeof slot.bytes);
-  std::memcpy(slot.bytes, text.data(), slot.size);
-  g_hand_back_index.store(next);
-}
-
-void SetHandBackDescriptor(int fd) { g_hand_back_fd.store(fd); }
-
-void SetFrameInFlight(bool in_flight) { g_frame_in_flight.store(in_flight); }
-
-void PublishSavedMode(int fd, const termios& mode) {
-  g_saved_mode_fd.store(-1);
-  g_saved_mode = mode;
-  g_saved_mode_fd.store(fd);
-}
-
-void WithdrawSavedMode() { g_saved_mode_fd.store(-1); }
-
+void SetHandBackHook(HandBackHook hook) { g_hand_back_hook.store(hook); }
 
 }  // namespace quentix::files

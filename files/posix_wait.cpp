@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 WaitEnd WaitWithMask(std::span<pollfd> fds, WaitDeadline deadline, bool ends_on_stop,
                      const std::function<bool()>& woken, const sigset_t* mask) {
   for (;;) {
-    if (ends_on_stop && PendingStopSignal() != 0) return WaitEnd::kStopped;
+    if (ends_on_stop && PendingStop() != 0) return WaitEnd::kStopped;
     if (woken && woken()) return WaitEnd::kWoken;
     timespec left{};
     const timespec* timeout = nullptr;
@@ -67,7 +67,7 @@ bool ReadyNow(int fd, short events) {
 void AwaitReadyOrStop(int fd, short events) {
   pollfd ready{fd, events, 0};
   if (Wait(std::span(&ready, 1), std::nullopt, OnStop::kEndWait) == WaitEnd::kStopped) {
-    throw StopRequest{PendingStopSignal()};
+    throw StopRequest{PendingStop()};
   }
 }
 

@@ -30,4 +30,6 @@ bool HostErrorIsMissingEntry(int host_error) {
   return host_error == ERROR_FILE_NOT_FOUND || host_error == ERROR_PATH_NOT_FOUND;
 }
 
+std::string HostPathText(const HostPath& path) { return WideToUtf8(path); }
+
 }  // namespace quentix::files

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "files/stop_policy.h"
 #include "quentix/command_options.h"
 #include "quentix/host.h"
 #include "quentix/run_host.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   if (const std::optional<quentix::PrintedAnswer> answer = quentix::AnswerWithoutRun(argc, argv)) {
     return quentix::PrintAnswer(*answer);
   }
-  quentix::host::InstallStopPolicy();
+  quentix::files::InstallStopPolicy();
   const std::vector<std::string> arguments = quentix::host::Arguments(argc, argv);
   int status = 0;
   {

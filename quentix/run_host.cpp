@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/stop_policy.h"
 #include "files/stop_request.h"
 #include "quentix/run_warnings.h"
 
@@ -23,21 +24,21 @@ window::PacedDisplayClock::Sleeper FrameSleep(bool shows_screen) {
 }  // namespace
 
 RunHost::RunHost()
-    : session_(host::OpenConsoleSession()),
-      console_(screen_, session_->output()),
-      clock_(console_, FrameSleep(session_->shows_screen())),
+    : session_(console::OpenConsoleSession()),
+      console_(screen_, *session_.output),
+      clock_(console_, FrameSleep(session_.shows_screen)),
       video_(screen_, clock_),
       screens_(console_, video_),
       // A wait for a slow pipe or a device shows the latest screen first.
-      host_files_(host::OpenFileSystem([this] { console_.Present(); })),
-      file_system_(*host_files_, console_, session_->shows_screen()),
+      host_files_(files::HostWaits{[this] { console_.Present(); }}),
+      file_system_(host_files_, console_, session_.shows_screen),
       channels_(file_system_) {}
 
 int RunHost::Run(const std::vector<std::string>& arguments) {
   std::vector<const char*> pointers;
   pointers.reserve(arguments.size());
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  RunOutcome outcome = RunSequence(pointers, file_system_, channels_, screens_, host::PendingStop);
+  RunOutcome outcome = RunSequence(pointers, file_system_, channels_, screens_, files::PendingStop);
   TellOfRefusedOutput(outcome);
   return report_.Keep(std::move(outcome));
 }
@@ -48,7 +49,7 @@ void RunHost::TellOfRefusedOutput(RunOutcome& outcome) {
   } catch (const files::StopRequest&) {
     // After a stop the texts are not worth a wait; what was refused so far is still told.
   }
-  if (const std::optional<console::OutputRefusal> refusal = session_->output().FirstRefusal()) {
+  if (const std::optional<console::OutputRefusal> refusal = session_.output->FirstRefusal()) {
     try {
       outcome.report.push_back(StandardOutputRefusedWarning(refusal->bytes_written, refusal->host_error));
     } catch (const std::bad_alloc&) {

@@ -7,11 +7,11 @@
 
 #include "console/console.h"
 #include "console/console_devices.h"
+#include "console/console_session.h"
 #include "console/text_screen.h"
 #include "files/channel_table.h"
-#include "files/file_system.h"
+#include "files/host_file_system.h"
 #include "quentix/console_screens.h"
-#include "quentix/host.h"
 #include "quentix/run_sequence.h"
 #include "quentix/standard_error_report.h"
 #include "window/direct_video.h"
@@ -26,7 +26,7 @@ namespace quentix {
 //   2. the console presents its last picture;
 //   3. the console session hands the terminal back (mode, colours, cursor);
 //   4. the report writes its lines to standard error, below the screen.
-// The stop policy is the process's (host::InstallStopPolicy) and is set before one is built;
+// The stop policy is the process's (files::InstallStopPolicy) and is set before one is built;
 // the process ends after it is gone (host::EndOfRun).
 class RunHost {
  public:
@@ -43,13 +43,13 @@ class RunHost {
   void TellOfRefusedOutput(RunOutcome& outcome);
 
   StandardErrorReport report_;
-  std::unique_ptr<host::ConsoleSession> session_;
+  console::ConsoleSession session_;
   console::TextScreen screen_;
   console::Console console_;
   window::PacedDisplayClock clock_;
   window::DirectVideo video_;
   ConsoleScreens screens_;
-  std::unique_ptr<files::FileSystem> host_files_;
+  files::HostFileSystem host_files_;
   // A bill on the screen's devices goes through the console.
   console::ConsoleDevices file_system_;
   files::ChannelTable channels_;

@@ -11,7 +11,7 @@
 #include "console/console_output.h"
 #include "files/channel_table.h"
 #include "files/command_tail.h"
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_sequence.h"
 #include "window/direct_video.h"
@@ -58,7 +58,7 @@ Run RunProgram(const char* argument) {
   console::Console console(run.screen, output);
   window::DirectVideo video(run.screen, clock);
   ConsoleScreens screens(console, video);
-  files::PosixFileSystem file_system;
+  files::HostFileSystem file_system;
   files::ChannelTable channels(file_system);
   const char* const arguments[] = {argument};
   run.status = RunSequence(files::CommandTail(arguments), channels, screens, [] { return 0; });

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "files/posix_signal_policy.h"
-#include "console/posix_terminal.h"
+#include "console/console_session.h"
 #include "files/stop_request.h"
 #include "tests/console/show_script.h"
 
@@ -59,7 +59,7 @@ int Stopped(int sig) {
 int WaitThenReport(Console& console) {
   console.PutText("WAITING", true);
   console.WaitForKey();
-  if (const int sig = quentix::files::PendingStopSignal()) return 128 + sig;
+  if (const int sig = quentix::files::PendingStop()) return 128 + sig;
   console.PutText("DONE", true);
   console.PutText("GOT " + ReadTypeAhead(), true);
   return 0;
@@ -132,25 +132,25 @@ int Run(std::string_view mode, Console& console, quentix::console::ConsoleOutput
     if (mode == "stop-wait") {
       console.WaitForKey();
     } else {
-      for (std::int16_t n = 0; quentix::files::PendingStopSignal() == 0; ++n) {
+      for (std::int16_t n = 0; quentix::files::PendingStop() == 0; ++n) {
         console.PlaceCursor(3, 1);
         console.PutNumber(n, false);
         console.Refresh();
       }
     }
-    const int sig = quentix::files::PendingStopSignal();
+    const int sig = quentix::files::PendingStop();
     return sig != 0 ? 128 + sig : 1;
   }
   if (mode == "flood") {
     // Every cell changes in every frame, so a terminal that stops reading soon holds the
     // driver in the middle of a frame.
-    for (int n = 0; quentix::files::PendingStopSignal() == 0; ++n) {
+    for (int n = 0; quentix::files::PendingStop() == 0; ++n) {
       console.SetColors(n % 16, (n / 16) % 8);
       console.ClearScreen();
       console.PutText(std::string(kFloodCells, static_cast<char>(0xB0 + n % 3)), false);
       console.Present();
     }
-    return Stopped(quentix::files::PendingStopSignal());
+    return Stopped(quentix::files::PendingStop());
   }
   return 2;
 }
@@ -159,14 +159,14 @@ int Run(std::string_view mode, Console& console, quentix::console::ConsoleOutput
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  quentix::files::InstallSignalPolicy();
-  quentix::console::TerminalSession session;
+  quentix::files::InstallStopPolicy();
+  quentix::console::ConsoleSession session = quentix::console::OpenConsoleSession();
   quentix::console::TextScreen screen;
   int status = 0;
   {
-    Console console(screen, session.output());
+    Console console(screen, *session.output);
     try {
-      status = Run(argv[1], console, session.output());
+      status = Run(argv[1], console, *session.output);
     } catch (const quentix::files::StopRequest& stop) {
       status = Stopped(stop.signal);
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +13,10 @@
 
 namespace quentix::files {
 namespace {
+
+// A host path of the listing below: its ASCII bytes in the host's own characters.
+HostPath Host(std::string_view bytes) { return HostPath(bytes.begin(), bytes.end()); }
+std::string Bytes(const HostPath& path) { return std::string(path.begin(), path.end()); }
 
 // Directories as sets of names; every other path named in `files` is an ordinary file. The
 // names are visited in the order given, not sorted, as a host lists them. `host_names` are
@@ -28,27 +31,27 @@ class MemoryListing final : public DirectoryListing {
         host_names_(std::move(host_names)),
         devices_(std::move(devices)) {}
 
-  std::optional<std::string> Root(char drive) const override {
+  std::optional<HostPath> Root(char drive) const override {
     if (drive != 'C') return std::nullopt;
-    return "/";
+    return Host("/");
   }
-  std::string Join(const std::string& directory, std::string_view name) const override {
-    std::string path = directory;
+  HostPath Join(const HostPath& directory, std::string_view name) const override {
+    HostPath path = directory;
     if (path.back() != '/') path.push_back('/');
-    return path.append(name);
+    return path.append(Host(name));
   }
-  std::optional<std::string> FindByName(const std::string& directory, std::string_view name) const override {
-    const std::string path = Join(directory, name);
-    if (directories_.contains(Trimmed(path)) || files_.contains(path)) return path;
+  std::optional<HostPath> FindByName(const HostPath& directory, std::string_view name) const override {
+    const std::string path = Bytes(Join(directory, name));
+    if (directories_.contains(Trimmed(path)) || files_.contains(path)) return Host(path);
     const auto named = host_names_.find(path);
-    if (named != host_names_.end()) return named->second;
+    if (named != host_names_.end()) return Host(named->second);
     return std::nullopt;
   }
-  bool IsDirectory(const std::string& path) const override { return directories_.contains(Trimmed(path)); }
+  bool IsDirectory(const HostPath& path) const override { return directories_.contains(Trimmed(Bytes(path))); }
   bool IsDeviceName(std::string_view name) const override { return devices_.contains(std::string(name)); }
-  void VisitNames(const std::string& directory, const std::function<void(std::string_view)>& visit) const override {
+  void VisitNames(const HostPath& directory, const std::function<void(std::string_view)>& visit) const override {
     ++listings;
-    const auto found = directories_.find(Trimmed(directory));
+    const auto found = directories_.find(Trimmed(Bytes(directory)));
     if (found == directories_.end()) return;
     for (const std::string& name : found->second) visit(name);
   }
@@ -80,31 +83,32 @@ TEST(DosNameLookupTest, FindsEachComponentByItsBytesOrByItsDosName) {
     const char* full;
     Location::State state;
     const char* host_path;
-    int error;
+    Location::Missing missing;
   };
+  using Missing = Location::Missing;
   const Case kCases[] = {
       // The entry of exactly these bytes wins over any other of the same DOS name.
-      {"C:\\PCB\\CALLER1", Location::State::kFound, "/pcb/CALLER1", 0},
+      {"C:\\PCB\\CALLER1", Location::State::kFound, "/pcb/CALLER1", Missing::kNothing},
       // Else the first in byte order of those whose folded name is the same, in any case.
-      {"C:\\PCB\\CALLER2", Location::State::kFound, "/pcb/CALLER2.", 0},
-      {"C:\\DATA\\X", Location::State::kFound, "/data/x", 0},
+      {"C:\\PCB\\CALLER2", Location::State::kFound, "/pcb/CALLER2.", Missing::kNothing},
+      {"C:\\DATA\\X", Location::State::kFound, "/data/x", Missing::kNothing},
       // Names folded by the DOS rules: cut to eight and three.
-      {"C:\\PCB\\BILLING.DAT", Location::State::kFound, "/pcb/billing.data", 0},
-      {"C:\\PCB\\ZZ", Location::State::kFound, "/pcb/zz", 0},
+      {"C:\\PCB\\BILLING.DAT", Location::State::kFound, "/pcb/billing.data", Missing::kNothing},
+      {"C:\\PCB\\ZZ", Location::State::kFound, "/pcb/zz", Missing::kNothing},
       // A missing file, a missing directory, a file used as a directory.
-      {"C:\\DATA\\NEW.DAT", Location::State::kMissingFile, "/data", ENOENT},
-      {"C:\\NONE\\FILE", Location::State::kMissingDirectory, "/", ENOENT},
-      {"C:\\DATA\\X\\Y", Location::State::kMissingDirectory, "/data/x", ENOTDIR},
+      {"C:\\DATA\\NEW.DAT", Location::State::kMissingFile, "/data", Missing::kEntry},
+      {"C:\\NONE\\FILE", Location::State::kMissingDirectory, "/", Missing::kEntry},
+      {"C:\\DATA\\X\\Y", Location::State::kMissingDirectory, "/data/x", Missing::kNotADirectory},
       // A path ending in a separator names a directory; another drive leads nowhere.
-      {"C:\\DATA\\", Location::State::kFound, "/data/", 0},
-      {"D:\\DATA", Location::State::kMissingDirectory, "", 0},
+      {"C:\\DATA\\", Location::State::kFound, "/data/", Missing::kNothing},
+      {"D:\\DATA", Location::State::kMissingDirectory, "", Missing::kDrive},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.full);
     const Location location = LocateDosPath(Folded(c.full), listing);
     EXPECT_EQ(location.state, c.state);
-    EXPECT_EQ(location.host_path, c.host_path);
-    EXPECT_EQ(location.error, c.error);
+    EXPECT_EQ(Bytes(location.host_path), c.host_path);
+    EXPECT_EQ(location.missing, c.missing);
   }
 }
 
@@ -117,7 +121,7 @@ TEST(DosNameLookupTest, AMissingFileIsNamedByItsLastComponentAsTyped) {
 
 TEST(DosNameLookupTest, AnEntryOfTheExactBytesIsFoundWithoutListingTheDirectory) {
   const MemoryListing listing({{"/", {"PCB"}}, {"/PCB", {"CALLER1"}}}, {"/PCB/CALLER1"});
-  EXPECT_EQ(LocateDosPath(Folded("C:\\PCB\\CALLER1"), listing).host_path, "/PCB/CALLER1");
+  EXPECT_EQ(Bytes(LocateDosPath(Folded("C:\\PCB\\CALLER1"), listing).host_path), "/PCB/CALLER1");
   EXPECT_EQ(listing.listings, 0);
 }
 
@@ -147,7 +151,7 @@ TEST(DosNameLookupTest, TheHostsOwnMatchAndItsDeviceNamesComeFirst) {
     SCOPED_TRACE(c.full);
     const Location location = LocateDosPath(Folded(c.full, c.typed), listing);
     EXPECT_EQ(location.state, c.state);
-    EXPECT_EQ(location.host_path, c.host_path);
+    EXPECT_EQ(Bytes(location.host_path), c.host_path);
   }
 }
 

@@ -2,7 +2,7 @@
 // file system that tells case and trailing blanks apart can hold, symbolic links, the advisory
 // lock of an output file, /dev/full, a file size limit, running out of descriptors, the
 // standard streams as devices, and no descriptor left open.
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

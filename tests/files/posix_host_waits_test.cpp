@@ -21,7 +21,7 @@
 
 #include "files/channel_table.h"
 #include "files/posix_calls.h"
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 #include "files/posix_signal_policy.h"
 #include "files/stop_request.h"
 #include "tests/support/scoped_current_directory.h"
@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 class PosixHostWaitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallSignalPolicy();
+    InstallStopPolicy();
     ForgetStopSignal();
   }
   void TearDown() override {
@@ -78,7 +78,7 @@ class PosixHostWaitsTest : public ::testing::Test {
   quentix::testing::ScopedTempDir dir_;
   quentix::testing::ScopedCurrentDirectory in_dir_{dir_.path()};
   int before_blocking_calls_ = 0;
-  PosixFileSystem file_system_{PosixHostWaits{[this] { ++before_blocking_calls_; }}};
+  HostFileSystem file_system_{HostWaits{[this] { ++before_blocking_calls_; }}};
   ChannelTable channels_{file_system_};
   const PosixCalls saved_calls_ = SystemCalls();
   std::vector<pid_t> senders_;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 #include "tests/quentix/run_place_at.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -145,7 +145,7 @@ TEST(FailureHintTest, FullPathOverTheLimitCountsTheWorkingDirectory) {
   while (deep.string().size() < 125) deep /= "directory";
   std::filesystem::create_directories(deep);
   testing::ScopedCurrentDirectory in_deep(deep);
-  files::PosixFileSystem file_system;
+  files::HostFileSystem file_system;
   // The DOS form of the working directory has no leading separator.
   const std::size_t directory = std::filesystem::current_path().string().size() - 1;
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quentix/host.h"
+#include "files/stop_policy.h"
 #include "quentix/run_host.h"
 #include "tests/support/scoped_current_directory.h"
 #include "tests/support/scoped_temp_dir.h"
@@ -50,7 +50,7 @@ class OneFileForOutputAndErrors {
 
 class RunHostTest : public ::testing::Test {
  protected:
-  void SetUp() override { host::InstallStopPolicy(); }
+  void SetUp() override { files::InstallStopPolicy(); }
 
   // Builds the run's owner, runs it and lets it go, with output and errors in one file.
   int RunToTheEnd(const std::vector<std::string>& arguments) {

@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/text_screen.h"
 #include "files/channel_table.h"
-#include "files/posix_file_system.h"
+#include "files/host_file_system.h"
 #include "quentix/console_screens.h"
 #include "quentix/run_screens.h"
 #include "quentix/run_sequence.h"
@@ -99,7 +99,7 @@ struct BasicScreenRig {
   // Runs the program with this command tail in the directory; returns its exit status.
   int Run(const std::filesystem::path& directory, const Text& command_tail) {
     testing::ScopedCurrentDirectory here(directory);
-    files::PosixFileSystem file_system;
+    files::HostFileSystem file_system;
     files::ChannelTable channels(file_system);
     return RunSequence(command_tail, channels, snapshots, [] { return 0; });
   }

@@ -18,7 +18,7 @@ namespace {
 // With the host's own sleep: a stop pending when the windows are being drawn ends the drawing
 // at the next frame, not when the pause is over.
 TEST(PacedDisplayClockStopTest, AStopEndsASecondOfFramesAtOnce) {
-  files::InstallSignalPolicy();
+  files::InstallStopPolicy();
   files::ForgetStopSignal();
   console::TextScreen screen;
   testing::FakeConsoleOutput output;

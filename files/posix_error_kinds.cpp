@@ -1,11 +1,8 @@
-#include "files/posix_errors.h"
-
 #include <cerrno>
-#include <utility>
+
+#include "files/host_error_kinds.h"
 
 namespace quentix::files {
-
-FailureDetail HostDetail(int error, std::string host_path) { return {error, std::move(host_path), {}}; }
 
 FailureKind WriteFailure(int error) {
   switch (error) {
@@ -17,6 +14,8 @@ FailureKind WriteFailure(int error) {
       return FailureKind::kPathFileAccessError;
   }
 }
+
+namespace {
 
 FailureKind InputOpenFailure(int error) {
   switch (error) {
@@ -52,6 +51,12 @@ FailureKind OutputOpenFailure(int error) {
     default:
       return FailureKind::kPathFileAccessError;
   }
+}
+
+}  // namespace
+
+FailureKind OpenFailure(int error, FileMode mode) {
+  return mode == FileMode::kInput ? InputOpenFailure(error) : OutputOpenFailure(error);
 }
 
 FailureKind DeviceOpenFailure(int error, FileMode mode) {

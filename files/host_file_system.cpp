@@ -1,0 +1,101 @@
+#include "files/host_file_system.h"
+
+#include <string>
+
+#include "files/dos_name_lookup.h"
+#include "files/host_error_kinds.h"
+#include "files/host_primitives.h"
+#include "files/host_reason.h"
+
+namespace quentix::files {
+namespace {
+
+using host::StandardStream;
+
+// False for the keyboard opened for output and the screen opened for input.
+bool Offers(DeviceName device, FileMode mode) {
+  if (device == DeviceName::kKeyboard) return mode == FileMode::kInput;
+  if (device == DeviceName::kScreen) return mode == FileMode::kOutput;
+  return true;
+}
+
+// The standard stream a device name stands for, or nothing for a port or a printer.
+std::optional<StandardStream> StandardStreamOf(DeviceName device, FileMode mode) {
+  switch (device) {
+    case DeviceName::kKeyboard:
+    case DeviceName::kScreen:
+    case DeviceName::kConsole:
+    case DeviceName::kPipe:
+      return mode == FileMode::kInput ? StandardStream::kInput : StandardStream::kOutput;
+    default:
+      return std::nullopt;
+  }
+}
+
+Location Locate(const FoldedPath& path) { return LocateDosPath(path, host::Listing()); }
+
+// The file the host opened, or its refusal raised as the failure kind of that error code.
+std::unique_ptr<HostFile> OpenedOrRaise(host::Opened opened, FailureKind kind, FailureDetail detail) {
+  if (!opened.file) RaiseFailure(kind, std::move(detail));
+  return std::move(opened.file);
+}
+
+}  // namespace
+
+char HostFileSystem::CurrentDrive() { return host::CurrentDrive(); }
+
+std::optional<Text> HostFileSystem::CurrentDirectory(char drive) { return host::CurrentDirectory(drive); }
+
+std::optional<FileIdentity> HostFileSystem::IdentifyFile(const FoldedPath& path) {
+  const Location location = Locate(path);
+  if (location.state != Location::State::kFound) return std::nullopt;
+  return host::IdentifyPath(location.host_path);
+}
+
+std::optional<FileIdentity> HostFileSystem::IdentifyDevice(DeviceName device, FileMode mode) {
+  const std::optional<StandardStream> stream = StandardStreamOf(device, mode);
+  if (!stream) return std::nullopt;
+  return host::IdentifyStandardStream(*stream);
+}
+
+std::unique_ptr<HostFile> HostFileSystem::OpenFile(const FoldedPath& path, FileMode mode) {
+  const Location location = Locate(path);
+  // As the host says it: a directory that is not there (or a drive), or a missing file in one.
+  if (location.state == Location::State::kMissingDirectory) {
+    RaiseFailure(FailureKind::kPathNotFound, HostDetail(host::MissingEntryError(location), location.host_path));
+  }
+  if (mode == FileMode::kInput) {
+    if (location.state == Location::State::kMissingFile) {
+      RaiseFailure(FailureKind::kFileNotFound, HostDetail(host::MissingEntryError(location), location.host_path));
+    }
+    host::Opened opened = host::OpenPath(location.host_path, mode, waits_);
+    const int error = opened.error;
+    return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), HostDetail(error, location.host_path));
+  }
+
+  // Output: the file found, or a new one under its last component's name as typed.
+  HostPath target = location.host_path;
+  if (location.state == Location::State::kMissingFile) {
+    if (location.creation_name.empty()) RaiseFailure(FailureKind::kPathFileAccessError, HostDetail(0, target));  // all blanks
+    target = host::Listing().Join(target, location.creation_name);
+  }
+  host::Opened opened = host::OpenPath(target, mode, waits_);
+  const int error = opened.error;
+  return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), HostDetail(error, target));
+}
+
+std::unique_ptr<HostFile> HostFileSystem::OpenDevice(DeviceName device, FileMode mode) {
+  if (!Offers(device, mode)) RaiseFailure(FailureKind::kBadFileMode);
+  if (const std::optional<StandardStream> stream = StandardStreamOf(device, mode)) {
+    host::Opened opened = host::OpenStandardStream(*stream, waits_);
+    const int error = opened.error;
+    return OpenedOrRaise(std::move(opened), DeviceOpenFailure(error, mode),
+                         {error, host::StandardStreamName(*stream), {}});
+  }
+  const HostPath path = host::DevicePath(device);
+  host::Opened opened = host::OpenDevicePath(path, mode, waits_);
+  const int error = opened.error;
+  return OpenedOrRaise(std::move(opened), DeviceOpenFailure(error, mode), HostDetail(error, path));
+}
+
+}  // namespace quentix::files
