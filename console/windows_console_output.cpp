@@ -4,7 +4,8 @@
 #include <atomic>
 
 #include "console/cp437.h"
-#include "console/windows_stop_events.h"
+#include "console/console_host.h"
+#include "files/windows_stop_policy.h"
 
 namespace quentix::console {
 namespace {
@@ -180,7 +181,7 @@ void WindowsConsoleOutput::HandBack() {
   if (crash_hand_back.compare_exchange_strong(self, nullptr)) SetUnhandledExceptionFilter(previous_filter_);
   // The console presented its last picture before it went (and the screen may be gone now):
   // what was shown last is what is handed back.
-  const bool stopped = PendingStopEvent() != 0;
+  const bool stopped = files::PendingStop() != 0;
   FollowWindow();
   const bool cleared_screen = cleared_ && painted_ && std::all_of(shown_.begin(), shown_.end(), [this](const Cell& cell) {
                                 return cell == Cell{32, cleared_attr_};
@@ -204,7 +205,14 @@ LONG WINAPI WindowsConsoleOutput::OnCrash(EXCEPTION_POINTERS* exception) {
   return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
-std::unique_ptr<ConsoleOutput> MakeWindowsConsoleOutput() {
+// A file, a pipe and the NUL device are not a console, whatever GetFileType says of them:
+// GetConsoleMode answers only for a console.
+bool host::CanShowScreen() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+std::unique_ptr<ConsoleOutput> host::MakeScreenOutput() {
   return std::make_unique<WindowsConsoleOutput>(GetStdHandle(STD_OUTPUT_HANDLE), std::make_unique<WindowsKeyboard>());
 }
 

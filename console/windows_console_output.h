@@ -74,7 +74,4 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   LPTOP_LEVEL_EXCEPTION_FILTER previous_filter_ = nullptr;
 };
 
-// The output for a process whose standard output is a console.
-std::unique_ptr<ConsoleOutput> MakeWindowsConsoleOutput();
-
 }  // namespace quentix::console

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/windows_stop_events.h"
+#include "files/windows_stop_policy.h"
 
 namespace quentix::console {
 namespace {
@@ -25,7 +25,7 @@ bool IsKeyDown(const INPUT_RECORD& event) {
 }
 
 bool Stopped() {
-  const HANDLE stop = StopEvent();
+  const HANDLE stop = files::StopEvent();
   return stop != nullptr && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
 }
 
@@ -74,7 +74,7 @@ void WindowsKeyboard::WaitForKey(const std::function<void()>& look) {
   if (!armed_) Arm();
   armed_ = false;
   std::size_t looked_at = old_events_;
-  const HANDLE stop = StopEvent();
+  const HANDLE stop = files::StopEvent();
   while (!Stopped()) {
     if (!PeekAll()) return;  // the console went away: nothing to wait for
     // Whoever else reads this console may have taken some of the old events meanwhile.

@@ -1,5 +1,5 @@
-#include "console/windows_redirected_output.h"
-
+// Standard output as the sink of the redirected texts on Windows: the raw bytes with WriteFile
+// (no C runtime translating line ends).
 #include <windows.h>
 
 #include <algorithm>
@@ -7,8 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/byte_sink.h"
-#include "console/redirected_output.h"
+#include "console/console_host.h"
 
 namespace quentix::console {
 namespace {
@@ -42,13 +41,6 @@ class StandardOutputSink final : public ByteSink {
 
 }  // namespace
 
-bool StandardOutputIsConsole() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-std::unique_ptr<ConsoleOutput> MakeWindowsRedirectedOutput() {
-  return std::make_unique<RedirectedOutput>(std::make_unique<StandardOutputSink>());
-}
+std::unique_ptr<ByteSink> host::MakeStandardOutputSink() { return std::make_unique<StandardOutputSink>(); }
 
 }  // namespace quentix::console

@@ -11,27 +11,25 @@ namespace quentix::files {
 namespace {
 
 // A directory's host path as a prefix for the names in it.
-std::wstring WithSeparator(const std::string& directory) {
-  std::wstring path = Utf8ToWide(directory);
+std::wstring WithSeparator(const HostPath& directory) {
+  std::wstring path = directory;
   if (path.empty() || path.back() != L'\\') path.push_back(L'\\');
   return path;
 }
 
 }  // namespace
 
-std::optional<std::string> WindowsDirectoryListing::Root(char drive) const {
+std::optional<HostPath> WindowsDirectoryListing::Root(char drive) const {
   if (!WindowsDriveExists(drive)) return std::nullopt;
-  return std::string{drive, ':', '\\'};
+  return HostPath{static_cast<wchar_t>(drive), L':', L'\\'};
 }
 
-std::string WindowsDirectoryListing::Join(const std::string& directory, std::string_view name) const {
-  std::string path = directory;
-  if (path.empty() || path.back() != '\\') path.push_back('\\');
-  return path + WideToUtf8(Cp437ToWide(name));
+HostPath WindowsDirectoryListing::Join(const HostPath& directory, std::string_view name) const {
+  return WithSeparator(directory) + Cp437ToWide(name);
 }
 
-std::optional<std::string> WindowsDirectoryListing::FindByName(const std::string& directory,
-                                                               std::string_view name) const {
+std::optional<HostPath> WindowsDirectoryListing::FindByName(const HostPath& directory,
+                                                            std::string_view name) const {
   // A wildcard in a directory's name is passed on, and no entry is found by it.
   if (name.find_first_of("*?") != std::string_view::npos) return std::nullopt;
   WIN32_FIND_DATAW entry{};
@@ -41,11 +39,11 @@ std::optional<std::string> WindowsDirectoryListing::FindByName(const std::string
   if (found == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(found);
   // The entry under the name the host gives it, which may have no code page 437 form.
-  return WideToUtf8(prefix + entry.cFileName);
+  return prefix + entry.cFileName;
 }
 
-bool WindowsDirectoryListing::IsDirectory(const std::string& path) const {
-  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
+bool WindowsDirectoryListing::IsDirectory(const HostPath& path) const {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -59,7 +57,7 @@ bool WindowsDirectoryListing::IsDeviceName(std::string_view name) const {
          base[3] <= '9';
 }
 
-void WindowsDirectoryListing::VisitNames(const std::string& directory,
+void WindowsDirectoryListing::VisitNames(const HostPath& directory,
                                          const std::function<void(std::string_view)>& visit) const {
   WIN32_FIND_DATAW entry{};
   const HANDLE listing = FindFirstFileExW((WithSeparator(directory) + L"*").c_str(), FindExInfoBasic, &entry,

@@ -1,11 +1,13 @@
-#include "files/windows_error_kinds.h"
-
 #include <windows.h>
 
 #include <array>
 #include <optional>
 
+#include "files/host_error_kinds.h"
+
 namespace quentix::files {
+// The failure kinds of the Windows file services' error codes (GetLastError), one row per
+// code, for each thing the layer asks of the host.
 namespace {
 
 using Kind = FailureKind;
@@ -59,20 +61,20 @@ const ErrorRow* RowOf(DWORD error) {
 
 }  // namespace
 
-FailureKind OpenFailure(std::uint32_t error, FileMode mode) {
-  const ErrorRow* row = RowOf(error);
+FailureKind OpenFailure(int error, FileMode mode) {
+  const ErrorRow* row = RowOf(static_cast<DWORD>(error));
   // Any other refusal: for input the file is not found, for output it cannot be accessed.
   if (mode == FileMode::kInput) return row && row->input_open ? *row->input_open : Kind::kFileNotFound;
   return row && row->output_open ? *row->output_open : Kind::kPathFileAccessError;
 }
 
-FailureKind WriteFailure(std::uint32_t error) {
-  const ErrorRow* row = RowOf(error);
+FailureKind WriteFailure(int error) {
+  const ErrorRow* row = RowOf(static_cast<DWORD>(error));
   return row && row->write ? *row->write : Kind::kPathFileAccessError;
 }
 
-FailureKind DeviceOpenFailure(std::uint32_t error, FileMode mode) {
-  const ErrorRow* row = RowOf(error);
+FailureKind DeviceOpenFailure(int error, FileMode mode) {
+  const ErrorRow* row = RowOf(static_cast<DWORD>(error));
   if (row && row->device_open) {
     // Running out of handles is "Too many files" only where the layer creates: for output.
     if (*row->device_open == Kind::kTooManyFiles && mode == FileMode::kInput) return Kind::kFileNotFound;

@@ -3,18 +3,16 @@
 #include <limits>
 #include <utility>
 
+#include "files/host_error_kinds.h"
+#include "files/host_reason.h"
+#include "files/stop_policy.h"
 #include "files/stop_request.h"
-#include "files/windows_error_kinds.h"
 
 namespace quentix::files {
 namespace {
 
 // The most one ReadFile or WriteFile call is given; the channels' blocks are far smaller.
 constexpr std::size_t kLargestCall = std::numeric_limits<DWORD>::max() / 2;
-
-FailureDetail HostDetail(DWORD error, std::string host_path) {
-  return {static_cast<int>(error), std::move(host_path), {}};
-}
 
 bool IsDiskFile(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
@@ -25,11 +23,8 @@ bool IsDiskFile(HANDLE handle) {
 
 class WindowsHostFile final : public HostFile {
  public:
-  WindowsHostFile(HANDLE handle, std::string host_path, std::function<int()> pending_stop_signal)
-      : handle_(handle),
-        host_path_(std::move(host_path)),
-        pending_stop_signal_(std::move(pending_stop_signal)),
-        regular_(IsDiskFile(handle)) {
+  WindowsHostFile(HANDLE handle, files::HostPath host_path)
+      : handle_(handle), host_path_(std::move(host_path)), regular_(IsDiskFile(handle)) {
     if (regular_) identity_ = IdentityOfHandle(handle_);
   }
   ~WindowsHostFile() override { CloseHandle(handle_); }
@@ -47,7 +42,7 @@ class WindowsHostFile final : public HostFile {
     if (read) return count;
     // The writing end of a pipe closed: its data has ended.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    RaiseFailure(FailureKind::kPathFileAccessError, HostDetail(error, host_path_));
+    RaiseFailure(FailureKind::kPathFileAccessError, HostDetail(static_cast<int>(error), host_path_));
   }
 
   void Write(const char* bytes, std::size_t size, std::size_t& stored) override {
@@ -59,7 +54,7 @@ class WindowsHostFile final : public HostFile {
                      nullptr)) {
         const DWORD error = GetLastError();
         StopIfAsked();  // a pipe that took nothing for long, its write cancelled by the stop
-        RaiseFailure(WriteFailure(error), HostDetail(error, host_path_));
+        RaiseFailure(WriteFailure(static_cast<int>(error)), HostDetail(static_cast<int>(error), host_path_));
       }
       // A write that stores nothing and says nothing: no room is left.
       if (count == 0) RaiseFailure(FailureKind::kDiskFull, HostDetail(0, host_path_));
@@ -73,7 +68,7 @@ class WindowsHostFile final : public HostFile {
     // The file ends where the file pointer is; later writes go on from there.
     if (!SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) {
       const DWORD error = GetLastError();
-      RaiseFailure(WriteFailure(error), HostDetail(error, host_path_));
+      RaiseFailure(WriteFailure(static_cast<int>(error)), HostDetail(static_cast<int>(error), host_path_));
     }
   }
 
@@ -81,31 +76,29 @@ class WindowsHostFile final : public HostFile {
     if (FlushFileBuffers(handle_)) return;
     const DWORD error = GetLastError();
     if (error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_HANDLE) return;  // cannot be flushed
-    RaiseFailure(WriteFailure(error), HostDetail(error, host_path_));
+    RaiseFailure(WriteFailure(static_cast<int>(error)), HostDetail(static_cast<int>(error), host_path_));
   }
 
   bool IsRegularFile() const override { return regular_; }
   std::optional<FileIdentity> Identity() const override { return identity_; }
-  std::string HostPath() const override { return host_path_; }
+  std::string HostPath() const override { return HostPathText(host_path_); }
 
  private:
   // A disk file never keeps a call waiting, so only the others end on a stop, as on POSIX.
   void StopIfAsked() const {
-    if (regular_ || !pending_stop_signal_) return;
-    if (const int signal = pending_stop_signal_(); signal != 0) throw StopRequest{signal};
+    if (regular_) return;
+    if (const int signal = PendingStop(); signal != 0) throw StopRequest{signal};
   }
 
   HANDLE handle_;
-  std::string host_path_;
-  std::function<int()> pending_stop_signal_;
+  files::HostPath host_path_;
   bool regular_;
   std::optional<FileIdentity> identity_;
 };
 
 }  // namespace
 
-std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_path,
-                                              std::function<int()> pending_stop_signal) {
+std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, HostPath host_path) {
   // Owns the handle until the file object does, so a failed allocation closes it too.
   struct Owner {
     HANDLE handle;
@@ -113,7 +106,7 @@ std::unique_ptr<HostFile> MakeWindowsHostFile(HANDLE handle, std::string host_pa
       if (handle != nullptr) CloseHandle(handle);
     }
   } owner{handle};
-  auto file = std::make_unique<WindowsHostFile>(handle, std::move(host_path), std::move(pending_stop_signal));
+  auto file = std::make_unique<WindowsHostFile>(handle, std::move(host_path));
   owner.handle = nullptr;
   return file;
 }

@@ -9,7 +9,7 @@ void SleepFor(std::chrono::nanoseconds duration) {
   if (duration <= std::chrono::nanoseconds::zero()) return;
   const auto deadline = std::chrono::steady_clock::now() + duration;
   if (files::Wait({}, deadline, files::OnStop::kEndWait) == files::WaitEnd::kStopped) {
-    throw files::StopRequest{files::PendingStopSignal()};
+    throw files::StopRequest{files::PendingStop()};
   }
 }
 

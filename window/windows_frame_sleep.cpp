@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "console/windows_stop_events.h"
+#include "files/windows_stop_policy.h"
 #include "window/frame_sleep.h"
 
 namespace quentix::window {
@@ -21,8 +21,8 @@ void SleepFor(std::chrono::nanoseconds duration) {
   if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   if (timer == nullptr) {
     const auto milliseconds = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(duration).count());
-    if (console::StopEvent() != nullptr) {
-      WaitForSingleObject(console::StopEvent(), milliseconds);
+    if (files::StopEvent() != nullptr) {
+      WaitForSingleObject(files::StopEvent(), milliseconds);
     } else {
       Sleep(milliseconds);
     }
@@ -32,7 +32,7 @@ void SleepFor(std::chrono::nanoseconds duration) {
   due.QuadPart = -static_cast<LONGLONG>((duration.count() + 99) / 100);
   if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
     // A stop ends the sleep at once: the run then ends between two scan steps.
-    const HANDLE stop = console::StopEvent();
+    const HANDLE stop = files::StopEvent();
     const HANDLE waits[] = {timer, stop};
     WaitForMultipleObjects(stop != nullptr ? 2 : 1, waits, FALSE, INFINITE);
   }

@@ -1,11 +1,11 @@
 #include <windows.h>
 
-#include "files/windows_file_system.h"
+#include "files/host_file_system.h"
 #include "tests/support/host_file_system.h"
 
 namespace quentix::testing {
 
-std::unique_ptr<files::FileSystem> MakeHostFileSystem() { return std::make_unique<files::WindowsFileSystem>(); }
+std::unique_ptr<files::FileSystem> MakeHostFileSystem() { return std::make_unique<files::HostFileSystem>(); }
 
 char MissingDrive() {
   const DWORD drives = GetLogicalDrives();

@@ -1,4 +1,4 @@
-#include "files/windows_file_system.h"
+#include "files/host_file_system.h"
 
 #include <windows.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/channel_table.h"
-#include "files/windows_error_kinds.h"
+#include "files/host_error_kinds.h"
 #include "tests/files/temp_directory_fixture.h"
 #include "tests/support/failure_matchers.h"
 #include "tests/support/host_file_system.h"
@@ -96,12 +96,13 @@ TEST_F(WindowsFileSystemTest, OpenFailuresCarryTheHostsErrorNumbers) {
     }
     EXPECT_FALSE(channels_.IsOpen(3));
   }
-  // A drive the host does not have was looked for at its root.
+  // A drive the host does not have was never looked in: no host path is named.
   try {
     channels_.OpenFile(std::string{missing} + ":\\x.dat", 3, FileMode::kOutput);
     ADD_FAILURE() << "opened";
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.detail().host_path, std::string{missing} + ":\\");
+    EXPECT_EQ(failure.code(), static_cast<int>(FailureKind::kPathNotFound));
+    EXPECT_EQ(failure.detail().host_path, "");
   }
   EXPECT_EQ(Read("readonly.dat"), "old");
   SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -183,7 +184,7 @@ TEST_F(WindowsFileSystemTest, CreatesOutputFilesUnderTheirTypedNamesInCodePage43
 
 TEST_F(WindowsFileSystemTest, AnOpenBillIsRefusedToASecondRunButReadable) {
   channels_.OpenFile("bill.dat", 3, FileMode::kOutput);
-  WindowsFileSystem second_run;
+  HostFileSystem second_run;
   ChannelTable second_channels(second_run);
   EXPECT_FAILURE(second_channels.OpenFile("BILL.DAT", 3, FileMode::kOutput), FailureKind::kPermissionDenied);
   second_channels.OpenFile("BILL.DAT", 2, FileMode::kInput);
@@ -287,9 +288,9 @@ TEST(WindowsErrorKindsTest, EachRefusalHasItsKindWhereItArises) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(OpenFailure(c.error, FileMode::kInput), c.input_open);
-    EXPECT_EQ(OpenFailure(c.error, FileMode::kOutput), c.output_open);
-    EXPECT_EQ(WriteFailure(c.error), c.write);
+    EXPECT_EQ(OpenFailure(static_cast<int>(c.error), FileMode::kInput), c.input_open);
+    EXPECT_EQ(OpenFailure(static_cast<int>(c.error), FileMode::kOutput), c.output_open);
+    EXPECT_EQ(WriteFailure(static_cast<int>(c.error)), c.write);
   }
   EXPECT_EQ(DeviceOpenFailure(ERROR_FILE_NOT_FOUND, FileMode::kOutput), K::kDeviceUnavailable);
   EXPECT_EQ(DeviceOpenFailure(ERROR_TOO_MANY_OPEN_FILES, FileMode::kInput), K::kFileNotFound);

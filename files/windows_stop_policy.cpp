@@ -1,8 +1,8 @@
-#include "console/windows_stop_events.h"
+#include "files/windows_stop_policy.h"
 
 #include <atomic>
 
-namespace quentix::console {
+namespace quentix::files {
 namespace {
 
 constexpr int kInterruptNumber = 2;
@@ -40,7 +40,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-void InstallStopHandler() {
+void InstallStopPolicy() {
   stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   files_closed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   // GetCurrentThread is a pseudo handle that would name the handler's own thread there.
@@ -52,7 +52,7 @@ void InstallStopHandler() {
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-int PendingStopEvent() { return pending_stop.load(); }
+int PendingStop() { return pending_stop.load(); }
 
 HANDLE StopEvent() { return stop_event; }
 
@@ -60,4 +60,4 @@ void MarkFilesClosed() {
   if (files_closed != nullptr) SetEvent(files_closed);
 }
 
-}  // namespace quentix::console
+}  // namespace quentix::files

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
-namespace quentix::console {
+#include "files/stop_policy.h"
 
-// The stop request of a Windows console program: Ctrl-C, Ctrl-Break and the console's close,
+namespace quentix::files {
+
+// The stop policy of a Windows console program (InstallStopPolicy and PendingStop, declared in
+// stop_policy.h; PendingStop answers 2, the number the run's exit status is made from): Ctrl-C, Ctrl-Break and the console's close,
 // logoff and shutdown events are recorded (SetConsoleCtrlHandler) and the run ends between two
 // scan steps, or in the call that was waiting, with its files closed with whole records.
 //
@@ -15,10 +18,7 @@ namespace quentix::console {
 // returning ends the process, so it must not return before the files are closed. Should the
 // main sequence not get there within a few seconds (a call nothing cancels), the handler hands
 // the event on to the system's own handler, which ends the process.
-// Called once, on the main thread, before the run.
-void InstallStopHandler();
-// 0, or the number the run's exit status is made from after a stop (that of SIGINT, 2).
-int PendingStopEvent();
+// InstallStopPolicy is called once, on the main thread, before the run.
 // Signalled from the stop on: a wait of the main sequence waits on it beside its own object.
 HANDLE StopEvent();
 // Called by the main sequence once the run's files are closed: a waiting handler returns.
@@ -26,4 +26,4 @@ void MarkFilesClosed();
 // The exit status of a process that a stop ended, as Windows gives one that Ctrl-C ends.
 inline constexpr int kStoppedExitStatus = static_cast<int>(0xC000013AU);
 
-}  // namespace quentix::console
+}  // namespace quentix::files
