@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/failure.h"
+#include "files/host_reason.h"
 #include "files/windows_text_encoding.h"
 
 namespace quentix::files {
@@ -54,8 +55,7 @@ std::optional<Text> WindowsCurrentDirectory(char drive) {
   if (!full.empty() && full.back() == L'\\') full.pop_back();
   std::optional<Text> directory = WideToCp437(full);
   if (!directory) {
-    RaiseFailure(FailureKind::kBadFileName,
-                 {0, WideToUtf8(std::wstring{static_cast<wchar_t>(drive), L':', L'\\'} + full), {}});
+    RaiseFailure(FailureKind::kBadFileName, HostDetail(0, HostPath{static_cast<wchar_t>(drive), L':', L'\\'} + full));
   }
   return directory;
 }
