@@ -45,6 +45,7 @@ class ConsoleDeviceFile final : public files::HostFile {
   bool IsRegularFile() const override { return host_->IsRegularFile(); }
   std::optional<files::FileIdentity> Identity() const override { return host_->Identity(); }
   std::string HostPath() const override { return host_->HostPath(); }
+  void PublishWholeRecords(std::uint64_t length) override { host_->PublishWholeRecords(length); }
 
  private:
   std::unique_ptr<files::HostFile> host_;

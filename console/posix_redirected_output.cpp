@@ -11,6 +11,7 @@
 #include "console/console_host.h"
 #include "files/posix_descriptor.h"
 #include "files/posix_writer.h"
+#include "files/standard_streams.h"
 #include "files/stop_policy.h"
 #include "files/stop_request.h"
 
@@ -46,7 +47,10 @@ class StandardOutputSink final : public ByteSink {
  private:
   // False when a stop cut the write short; `bytes` then keeps what is left.
   bool WriteCounted(std::string_view& bytes) {
-    if (refusal_) return true;
+    // Texts for a standard output that is closed, or one of the run's own files, are dropped.
+    if (refusal_ || files::StandardOutputWithheld() || files::StandardStreamClosed(files::StandardStream::kOutput)) {
+      return true;
+    }
     const std::size_t size = bytes.size();
     int refused = 0;
     const files::Written written = writer_.Write(bytes, refused);

@@ -91,10 +91,11 @@ class TerminalOutput final : public ConsoleOutput {
     last_frame_ = NowNanoseconds();
     const std::string frame = presenter_.Frame(screen, cursor);
     if (frame.empty() && cursor == last_cursor_) return;
-    // Set before the frame goes out: a hand-back at any moment from here on leaves the cursor
-    // where this frame puts it.
+    // Set before the frame goes out. A hand-back from a signal handler (an ending signal,
+    // Ctrl-Z) at any moment from here on puts the cursor below the picture, so the shell's
+    // lines start there.
     last_cursor_ = cursor;
-    SetHandBackText(presenter_.Restore(cursor));
+    SetHandBackText(presenter_.RestoreBelowPicture());
     if (!frame.empty()) {
       // A stop ends a wait for a stalled terminal at once, and the hand-back then cancels
       // what was cut.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console_host.h"
+#include "files/standard_streams.h"
 
 namespace quentix::console {
 namespace {
@@ -18,7 +19,8 @@ class StandardOutputSink final : public ByteSink {
  public:
   void Write(std::string_view bytes) override {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (refusal_ || output == nullptr || output == INVALID_HANDLE_VALUE) return;
+    // Texts for a standard output that is missing, or one of the run's own files, are dropped.
+    if (refusal_ || output == nullptr || output == INVALID_HANDLE_VALUE || files::StandardOutputWithheld()) return;
     while (!bytes.empty()) {
       DWORD written = 0;
       const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));

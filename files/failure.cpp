@@ -57,6 +57,7 @@ Failure Failure::WithDetail(const FailureDetail& more) const {
   if (merged.host_error == 0) merged.host_error = more.host_error;
   if (merged.host_path.empty()) merged.host_path = more.host_path;
   if (merged.dos_path.empty()) merged.dos_path = more.dos_path;
+  if (merged.circumstance.empty()) merged.circumstance = more.circumstance;
   return Failure(kind_, std::move(merged));
 }
 

@@ -37,6 +37,9 @@ struct FailureDetail {
   int host_error = 0;     // the host's error number (errno), 0 when the host said nothing
   std::string host_path;  // the host file or directory the failure came from
   std::string dos_path;   // the folded DOS full path that was being opened
+  // What made the failure where the host's error code does not say it, in words ("standard
+  // output is redirected to this file"); said before the failure's message.
+  std::string circumstance = {};
 };
 
 // The one exception type of the program: an operation that cannot do its work.

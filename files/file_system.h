@@ -46,6 +46,10 @@ class HostFile {
   virtual std::optional<FileIdentity> Identity() const = 0;
   // Where the file is on the host, for reports; empty when the host has no name for it.
   virtual std::string HostPath() const { return {}; }
+  // The length up to the end of the last whole record that has reached the file: should the
+  // process end at once (a fatal signal, a crash), the file is cut back to it. Only an ordinary
+  // file is cut; the others ignore it.
+  virtual void PublishWholeRecords(std::uint64_t /*length*/) {}
 };
 
 // The host's file services under the channel layer. Host errors become failure kinds here.

@@ -6,6 +6,7 @@
 #include "files/host_error_kinds.h"
 #include "files/host_primitives.h"
 #include "files/host_reason.h"
+#include "files/standard_streams.h"
 
 namespace quentix::files {
 namespace {
@@ -40,6 +41,24 @@ std::unique_ptr<HostFile> OpenedOrRaise(host::Opened opened, FailureKind kind, F
   return std::move(opened.file);
 }
 
+// A file of the run that a standard stream is redirected to: standard output, which the run's
+// texts would land in, or (for a file the run writes) standard input, which it would cut under
+// the reader. Raised before the file is opened, and standard output gets none of the texts.
+void RefuseStandardStreamFile(const Location& location, FileMode mode) {
+  const std::optional<FileIdentity> identity = host::IdentifyPath(location.host_path);
+  if (!identity) return;
+  FailureDetail detail = HostDetail(0, location.host_path);
+  if (host::IdentifyStandardStream(StandardStream::kOutput) == identity) {
+    WithholdStandardOutput();
+    detail.circumstance = "standard output is redirected to this file";
+    RaiseFailure(FailureKind::kFileAlreadyOpen, std::move(detail));
+  }
+  if (mode == FileMode::kOutput && host::IdentifyStandardStream(StandardStream::kInput) == identity) {
+    detail.circumstance = "standard input is redirected from this file";
+    RaiseFailure(FailureKind::kFileAlreadyOpen, std::move(detail));
+  }
+}
+
 }  // namespace
 
 char HostFileSystem::CurrentDrive() { return host::CurrentDrive(); }
@@ -64,6 +83,7 @@ std::unique_ptr<HostFile> HostFileSystem::OpenFile(const FoldedPath& path, FileM
   if (location.state == Location::State::kMissingDirectory) {
     RaiseFailure(FailureKind::kPathNotFound, HostDetail(host::MissingEntryError(location), location.host_path));
   }
+  if (location.state == Location::State::kFound) RefuseStandardStreamFile(location, mode);
   if (mode == FileMode::kInput) {
     if (location.state == Location::State::kMissingFile) {
       RaiseFailure(FailureKind::kFileNotFound, HostDetail(host::MissingEntryError(location), location.host_path));
@@ -87,6 +107,10 @@ std::unique_ptr<HostFile> HostFileSystem::OpenFile(const FoldedPath& path, FileM
 std::unique_ptr<HostFile> HostFileSystem::OpenDevice(DeviceName device, FileMode mode) {
   if (!Offers(device, mode)) RaiseFailure(FailureKind::kBadFileMode);
   if (const std::optional<StandardStream> stream = StandardStreamOf(device, mode)) {
+    if (StandardStreamClosed(*stream)) {
+      RaiseFailure(FailureKind::kDeviceUnavailable,
+                   {0, host::StandardStreamName(*stream), {}, std::string(host::StandardStreamName(*stream)) + " is closed"});
+    }
     host::Opened opened = host::OpenStandardStream(*stream, waits_);
     const int error = opened.error;
     return OpenedOrRaise(std::move(opened), DeviceOpenFailure(error, mode),

@@ -8,6 +8,7 @@
 #include "files/file_system.h"
 #include "files/host_path.h"
 #include "files/host_waits.h"
+#include "files/standard_streams.h"
 #include "files/text.h"
 
 // What each host gives the portable file services (host_file_system.cpp): only the calls the
@@ -16,12 +17,8 @@
 // back as its own error code; the portable layer names the failure kind and raises it.
 namespace quentix::files::host {
 
-enum class StandardStream { kInput, kOutput };
-
-// How the reports name a standard stream, and its channel's host path.
-inline const char* StandardStreamName(StandardStream stream) {
-  return stream == StandardStream::kInput ? "standard input" : "standard output";
-}
+using files::StandardStream;
+using files::StandardStreamName;
 
 // A host file opened, or the host's error code for why it was not.
 struct Opened {

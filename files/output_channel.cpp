@@ -34,6 +34,7 @@ void OutputChannel::WriteOut() {
   if (pending_truncation_) {
     file_.Truncate(0);
     pending_truncation_ = false;
+    file_.PublishWholeRecords(0);
   }
   std::size_t stored = 0;
   try {
@@ -46,6 +47,7 @@ void OutputChannel::WriteOut() {
   stored_ += fill_;
   fill_ = 0;
   ends_.Clear();
+  if (regular_) file_.PublishWholeRecords(whole_records_);
 }
 
 void OutputChannel::KeepWholeRecords(std::size_t stored) {
@@ -53,6 +55,7 @@ void OutputChannel::KeepWholeRecords(std::size_t stored) {
   if (const std::optional<std::size_t> end = ends_.LastAtOrBefore(stored)) whole_records_ = stored_ + *end;
   try {
     file_.Truncate(whole_records_);
+    file_.PublishWholeRecords(whole_records_);
   } catch (const Failure&) {
     // The failure of the write-out is the one to report.
   }

@@ -81,6 +81,12 @@ PosixHostFile::PosixHostFile(Descriptor descriptor, std::string host_path, const
   }
 }
 
+PosixHostFile::~PosixHostFile() { WithdrawWholeRecords(descriptor_.get()); }
+
+void PosixHostFile::PublishWholeRecords(std::uint64_t length) {
+  if (regular_) files::PublishWholeRecords(descriptor_.get(), length);
+}
+
 void PosixHostFile::AwaitReady(short events) {
   if (ReadyNow(descriptor_.get(), events)) return;
   BeforeBlocking(waits_);

@@ -28,6 +28,10 @@ class PosixHostFile final : public HostFile {
   bool IsRegularFile() const override { return regular_; }
   std::optional<FileIdentity> Identity() const override { return identity_; }
   std::string HostPath() const override { return host_path_; }
+  void PublishWholeRecords(std::uint64_t length) override;
+  ~PosixHostFile() override;
+  PosixHostFile(const PosixHostFile&) = delete;
+  PosixHostFile& operator=(const PosixHostFile&) = delete;
 
  private:
   void AwaitReady(short events);

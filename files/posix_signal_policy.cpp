@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 namespace quentix::files {
 namespace {
@@ -45,6 +46,10 @@ sigset_t g_repaint_signals;
 bool g_installed = false;
 
 std::atomic<bool> g_emergency_done{false};
+// The bill to cut back to whole records from a handler: its descriptor (-1: none) and length.
+std::atomic<int> g_bill_fd{-1};
+std::atomic<std::uint64_t> g_bill_whole_records{0};
+
 // What hands the terminal back from a handler; none until the console registers it.
 std::atomic<HandBackHook> g_hand_back_hook{nullptr};
 
@@ -63,6 +68,12 @@ void OnRepaintSignal(int sig) {
   if (sig == SIGCONT) g_continued = 1;
   g_repaint = 1;
   errno = saved_errno;
+}
+
+// Async-signal-safe: ftruncate is.
+void CutBillBack() {
+  const int fd = g_bill_fd.load();
+  if (fd >= 0) [[maybe_unused]] const int cut = ftruncate(fd, static_cast<off_t>(g_bill_whole_records.load()));
 }
 
 // Async-signal-safe, as the hook is.
@@ -107,7 +118,10 @@ bool StrikesAgain(int sig, const siginfo_t* info) {
 // course: a fault strikes again on return, any other signal is raised again (held back until
 // the handler returns).
 void OnEndingSignal(int sig, siginfo_t* info, void*) {
-  if (!g_emergency_done.exchange(true)) HandTerminalBack();
+  if (!g_emergency_done.exchange(true)) {
+    CutBillBack();
+    HandTerminalBack();
+  }
   sigaction(sig, &g_previous[sig], nullptr);
   if (!StrikesAgain(sig, info)) raise(sig);
 }
@@ -203,5 +217,17 @@ bool TakeContinued() {
 }
 
 void SetHandBackHook(HandBackHook hook) { g_hand_back_hook.store(hook); }
+
+void PublishWholeRecords(int fd, std::uint64_t length) {
+  // The length first: a handler that sees the descriptor sees a length that file had.
+  g_bill_fd.store(-1);
+  g_bill_whole_records.store(length);
+  g_bill_fd.store(fd);
+}
+
+void WithdrawWholeRecords(int fd) {
+  int published = fd;
+  g_bill_fd.compare_exchange_strong(published, -1);
+}
 
 }  // namespace quentix::files

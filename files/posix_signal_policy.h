@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <cstdint>
+
 #include "files/stop_policy.h"
 
 namespace quentix::files {
@@ -44,5 +46,12 @@ const sigset_t& RepaintSignals();
 // nothing to hand back.
 using HandBackHook = void (*)();
 void SetHandBackHook(HandBackHook hook);
+
+// The bill's descriptor and its length up to the last whole record that reached it, after
+// each write-out: a handler of a signal that ends the process cuts the file back to it before
+// the signal takes its course, so the bill never ends in a torn record. Withdrawn when the
+// file is closed (only the descriptor published is).
+void PublishWholeRecords(int fd, std::uint64_t length);
+void WithdrawWholeRecords(int fd);
 
 }  // namespace quentix::files

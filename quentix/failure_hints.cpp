@@ -90,6 +90,16 @@ Hint BillLockedByAnotherProcess(const HintCase& c) {
          "it to end, or give this run a bill file of its own";
 }
 
+// The run's own file is where a standard stream was redirected (named in the failure's line).
+Hint StandardStreamIsARunFile(const HintCase& c) {
+  if (c.kind() != FailureKind::kFileAlreadyOpen || c.failure.detail().circumstance.empty()) return {};
+  if (c.failure.detail().circumstance.starts_with("standard input")) {
+    return "the run would cut the file standard input reads; give standard input another file, or none";
+  }
+  return "redirect standard output elsewhere, or not at all: the run writes the bill file itself, and its "
+         "screen's texts would land in this file";
+}
+
 Hint BillWouldOverwriteAnInput(const HintCase& c) {
   if (c.kind() != FailureKind::kFileAlreadyOpen || c.place.stage != RunStage::kOpeningBill) return {};
   return "the bill file would overwrite a file this run reads (the caller log or the configuration "
@@ -155,10 +165,10 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
 }
 
 // The first rule that knows the cause gives the hint.
-constexpr std::array<Hint (*)(const HintCase&), 7> kHintRules = {
+constexpr std::array<Hint (*)(const HintCase&), 8> kHintRules = {
     ConfigurationLinesEndInLineFeeds, CallerLogLinesEndInLineFeeds, BillLockedByAnotherProcess,
-    BillWouldOverwriteAnInput,        FullPathOverTheLimit,         DriveOtherThanTheCurrent,
-    NamesLongerThanDosAllows,
+    StandardStreamIsARunFile,         BillWouldOverwriteAnInput,    FullPathOverTheLimit,
+    DriveOtherThanTheCurrent,         NamesLongerThanDosAllows,
 };
 
 }  // namespace

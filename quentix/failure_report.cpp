@@ -109,6 +109,9 @@ std::string FailureLine(const Failure& failure, const RunPlace& place) {
     line += NamedFile(file->typed, WhereOf(failure, place, *file));
   }
   line += activity.after_file;
+  if (const std::string& circumstance = failure.detail().circumstance; !circumstance.empty()) {
+    line += ": " + circumstance;
+  }
   line += ": ";
   line += failure.what();
   line += " (";

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "files/standard_streams.h"
 #include "files/stop_policy.h"
 #include "quentix/command_options.h"
 #include "quentix/host.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   if (const std::optional<quentix::PrintedAnswer> answer = quentix::AnswerWithoutRun(argc, argv)) {
     return quentix::PrintAnswer(*answer);
   }
+  quentix::files::SecureStandardStreams();  // before any file of the run can take a closed one
   quentix::files::InstallStopPolicy();
   const std::vector<std::string> arguments = quentix::host::Arguments(argc, argv);
   int status = 0;

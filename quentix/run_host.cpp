@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/standard_streams.h"
 #include "files/stop_policy.h"
 #include "files/stop_request.h"
 #include "quentix/run_warnings.h"
@@ -49,12 +50,14 @@ void RunHost::TellOfRefusedOutput(RunOutcome& outcome) {
   } catch (const files::StopRequest&) {
     // After a stop the texts are not worth a wait; what was refused so far is still told.
   }
-  if (const std::optional<console::OutputRefusal> refusal = session_.output->FirstRefusal()) {
-    try {
+  try {
+    if (files::StandardStreamClosed(files::StandardStream::kOutput)) {
+      outcome.report.push_back(StandardOutputClosedWarning());
+    } else if (const std::optional<console::OutputRefusal> refusal = session_.output->FirstRefusal()) {
       outcome.report.push_back(StandardOutputRefusedWarning(refusal->bytes_written, refusal->host_error));
-    } catch (const std::bad_alloc&) {
-      // No room left to tell it; the status still tells the run's outcome.
     }
+  } catch (const std::bad_alloc&) {
+    // No room left to tell it; the status still tells the run's outcome.
   }
 }
 

@@ -40,4 +40,8 @@ std::string StandardOutputRefusedWarning(std::uint64_t bytes_written, int host_e
   return line;
 }
 
+std::string StandardOutputClosedWarning() {
+  return std::string(kReportPrefix) + "warning: standard output is closed; the run's texts were not written";
+}
+
 }  // namespace quentix

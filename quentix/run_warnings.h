@@ -20,4 +20,7 @@ std::vector<std::string> RunWarnings(const RunPlace& place, std::uint64_t calls_
 // bill is the product.
 std::string StandardOutputRefusedWarning(std::uint64_t bytes_written, int host_error);
 
+// The warning of a run started with its standard output closed: the texts went nowhere.
+std::string StandardOutputClosedWarning();
+
 }  // namespace quentix

@@ -377,10 +377,11 @@ TEST(StopSignalTest, CtrlZHandsTheTerminalBackWhileStoppedAndTakesItAgainOnConti
     session.SendKeys("\x1a");  // Ctrl-Z at the keyboard
     ASSERT_TRUE(session.WaitFor([&] { return session.Stopped(); }, kTimeout)) << "stopped as a job";
     session.Pump(100ms);
-    // Handed back where the cursor was last shown: on row 3 in the loop (before or after its
-    // number, as the last frame caught it), on row 2 in the wait.
+    // Handed back with the cursor below the picture, as after a stop: the shell's "Stopped"
+    // line and its prompt start on a line of their own (the picture fills this terminal, so
+    // that is a new last line).
     const std::string shown_number = session.RowText(3);
-    EXPECT_TRUE(pty::TerminalHandedBack(session, loop ? 3 : 2));
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 25, 1));
     session.Pump(200ms);
     EXPECT_EQ(session.RowText(3), shown_number) << "nothing runs while stopped";
 
@@ -468,7 +469,7 @@ TEST(StopSignalTest, SignalsThatEndTheProcessHandTheTerminalBackThenTakeTheirCou
     }
     ASSERT_TRUE(session.WaitForExit(kTimeout));
     EXPECT_EQ(session.term_signal(), c.sig);
-    EXPECT_TRUE(pty::TerminalHandedBack(session, 3));
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 25, 1)) << "the cursor below the picture, as after a stop";
     EXPECT_GE(CheckRendererBytesOnly(session.output()), 0);
   }
 }

@@ -186,16 +186,21 @@ TEST_F(LongRunTest, AfterAStopThePromptStartsBelowThePicture) {
 }
 
 // Mid-run, with the screen up and echo off: the stops end the run with whole records, then the
-// process by the signal; every other signal that ends a process hands the terminal back first,
-// then ends it by itself (SIGQUIT with a core dump).
+// process by the signal; every other signal that ends a process (a fault too) cuts the bill back
+// to its whole records and hands the terminal back, the cursor below the picture, first, then
+// ends it by itself (with a core dump where its default action makes one). The bill is mid-way between two write-outs, so
+// a bill left as the last write-out made it would end in a torn record.
 // Held mid-run: the log comes through a FIFO that is fed half of it and kept open, so every
 // signal finds the run under way however fast it scans.
 TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
   struct Case {
     int signal;
-    bool stops;  // ends the run with its files closed, else ends the process in the handler
+    bool stops;       // ends the run with its files closed, else ends the process in the handler
+    bool dumps_core;  // its default action makes a core dump
   };
-  const Case kCases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGQUIT, false}, {SIGUSR1, false}};
+  const Case kCases[] = {{SIGINT, true, false},   {SIGTERM, true, false}, {SIGQUIT, false, true},
+                         {SIGUSR1, false, false}, {SIGALRM, false, false}, {SIGSEGV, false, true},
+                         {SIGBUS, false, true},   {SIGABRT, false, true}};
   const std::string log = MakeCallerLog(Calls());
   const std::string_view first_half = std::string_view(log).substr(0, log.size() / 2);
   WriteBytes(dir_.path() / "CALLER1", log);
@@ -229,16 +234,14 @@ TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
     EXPECT_FALSE(session.mode().echo) << "keys typed during the run are not echoed";
     session.Signal(c.signal);
     ASSERT_TRUE(session.WaitForExit(60s));
-    EXPECT_TRUE(pty::TerminalHandedBack(session));
+    // In the 25-row terminal the picture fills, below it is a new last line.
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 25, 1));
     EXPECT_EQ(session.term_signal(), c.signal) << "exit code " << session.exit_code();
-    if (c.stops) {
-      const std::string bill = Bill();
-      EXPECT_TRUE(IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes";
-      EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not stop before the end";
-    } else {
-      if (cores_checkable) {
-        EXPECT_EQ(session.core_dumped(), c.signal == SIGQUIT);
-      }
+    const std::string bill = Bill();
+    EXPECT_TRUE(IsWholeRecordPrefix(bill, full_bill_)) << bill.size() << " bytes, not whole records";
+    EXPECT_LT(bill.size(), full_bill_.size()) << "the run did not stop before the end";
+    if (cores_checkable) {
+      EXPECT_EQ(session.core_dumped(), c.dumps_core);
     }
   }
 }
