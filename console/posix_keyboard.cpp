@@ -1,6 +1,7 @@
 #include "console/posix_keyboard.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -84,7 +85,9 @@ PosixKeyboard::PosixKeyboard(int screen_fd) {
 PosixKeyboard::~PosixKeyboard() {
   if (armed_) Disarm();
   if (mode_changed_) {
-    SetMode(fd_, original_mode_);
+    // From the background the mode is never set (the system would stop the process for it);
+    // Ctrl-Z put it back before the process went there.
+    if (IsForegroundTerminal(fd_)) SetMode(fd_, original_mode_);
     WithdrawSavedMode();
   }
   if (owns_fd_) close(fd_);
@@ -110,7 +113,7 @@ void PosixKeyboard::Arm() {
 }
 
 void PosixKeyboard::Disarm() {
-  SetMode(fd_, mode_before_wait_);
+  if (IsForegroundTerminal(fd_)) SetMode(fd_, mode_before_wait_);
   wanted_mode_ = wanted_before_wait_;
   wants_mode_ = wants_before_wait_;
   if (published_for_wait_) WithdrawSavedMode();
@@ -119,12 +122,29 @@ void PosixKeyboard::Disarm() {
 
 void PosixKeyboard::WaitForKey(const std::function<void()>& repaint) {
   if (fd_ < 0) return;
-  Arm();
-  if (armed_) {
-    WaitInTerminalMode(repaint);
-  } else if (!IsForegroundTerminal(fd_)) {
-    WaitUntilReadable(repaint);
+  for (;;) {
+    if (!IsForegroundTerminal(fd_)) {
+      // In the background the wait stops the process as a reader of the terminal is stopped,
+      // until the shell brings it to the foreground. Where the system discards that stop (no
+      // shell could go on with the job), the wait ends when something can be read.
+      if (!StopAsABackgroundReader()) {
+        WaitUntilReadable(repaint);
+        return;
+      }
+      if (files::PendingStop() != 0) return;
+      continue;
+    }
+    Arm();
+    if (!armed_) return;  // the mode cannot be set: there is no key to wait for
+    if (WaitInTerminalMode(repaint)) return;
   }
+}
+
+bool PosixKeyboard::StopAsABackgroundReader() {
+  const int continues = files::ContinuedCount();
+  // Stopped at once: the signal is the process's own, let through before kill returns.
+  if (kill(0, SIGTTIN) != 0) return false;
+  return files::ContinuedCount() != continues;
 }
 
 void PosixKeyboard::ReapplyMode() {
@@ -137,8 +157,9 @@ void PosixKeyboard::ApplyMode(const termios& mode) {
   if (IsForegroundTerminal(fd_)) SetMode(fd_, mode);
 }
 
-// Keys that were waiting when the wait was armed do not count, and nothing is read.
-void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
+// Keys that were waiting when the wait was armed do not count, and nothing is read. False when
+// the process left the foreground meanwhile (Ctrl-Z, then bg): the wait is not over.
+bool PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
   int old_keys = old_keys_;
   while (old_keys >= 0) {
     // While old keys wait, poll says "readable" at once, so only a timed look at the count works.
@@ -148,6 +169,10 @@ void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
     if (end == files::WaitEnd::kStopped) break;
     if (end == files::WaitEnd::kWoken) {
       repaint();
+      if (!IsForegroundTerminal(fd_)) {
+        Disarm();
+        return false;
+      }
       continue;
     }
     if (events & (POLLHUP | POLLERR | POLLNVAL)) break;
@@ -156,6 +181,7 @@ void PosixKeyboard::WaitInTerminalMode(const std::function<void()>& repaint) {
     old_keys = now_waiting;  // someone else may have read some
   }
   Disarm();
+  return true;
 }
 
 // A terminal of which the process is not in the foreground: it may not change the mode, so

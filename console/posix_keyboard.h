@@ -9,7 +9,9 @@ namespace quentix::console {
 // Where the key that ends the final wait comes from while the screen is shown in a terminal:
 // standard input when it is that terminal, else the controlling terminal (/dev/tty), as pagers
 // do, else nowhere (no wait). While the keyboard is a terminal in the foreground, what is typed
-// is not echoed over the screen; it stays typed ahead. The mode is put back when it goes.
+// is not echoed over the screen; it stays typed ahead. The mode is put back when it goes. From
+// the background the mode is never changed, and the wait stops the process until it is in the
+// foreground again.
 class PosixKeyboard {
  public:
   // For a screen shown on the terminal `screen_fd`.
@@ -31,7 +33,10 @@ class PosixKeyboard {
 
  private:
   void ApplyMode(const termios& mode);
-  void WaitInTerminalMode(const std::function<void()>& repaint);
+  bool WaitInTerminalMode(const std::function<void()>& repaint);
+  // Stops the process as the system stops a reader of the terminal in the background
+  // (SIGTTIN); false when the stop was discarded or refused.
+  static bool StopAsABackgroundReader();
   void Disarm();
   void WaitUntilReadable(const std::function<void()>& repaint);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console_host.h"
 #include "console/posix_keyboard.h"
@@ -53,7 +54,9 @@ class TerminalOutput final : public ConsoleOutput {
   }
 
   ~TerminalOutput() override {
-    if (presenter_.painted()) {
+    // From the background nothing is handed back: Ctrl-Z handed the terminal back already, and
+    // nothing was drawn since.
+    if (presenter_.painted() && Foreground()) {
       // A frame cut short may have left the terminal inside an escape sequence: CAN ends it.
       std::string hand_back = frame_cut_ ? std::string(1, kCancelSequence) : std::string();
       // After a stop the prompt comes next, below the picture; else the cursor stands where
@@ -79,11 +82,21 @@ class TerminalOutput final : public ConsoleOutput {
     }
   }
 
+  // A frame goes out only while the process's group owns the terminal: in the background (bg,
+  // or started with &) the run goes on and draws nothing, and back in the foreground the whole
+  // screen is painted anew.
   void Present(const TextScreen& screen, const CursorState& cursor) override {
     last_screen_ = &screen;
     // Once a frame was cut, nothing but the hand-back goes out.
     if (frame_cut_) return;
-    if (files::TakeRepaint()) {
+    if (!Foreground()) {
+      files::TakeRepaint();
+      files::TakeContinued();
+      in_background_ = true;
+      last_frame_ = NowNanoseconds();
+      return;
+    }
+    if (files::TakeRepaint() || std::exchange(in_background_, false)) {
       UpdateSize();
       presenter_.Invalidate();
       if (files::TakeContinued()) keyboard_.ReapplyMode();
@@ -126,6 +139,13 @@ class TerminalOutput final : public ConsoleOutput {
   void ScreenCleared(Attribute attr) override { presenter_.ClearTerminal(attr); }
 
  private:
+  // Whether the process's group owns the terminal, or the terminal cannot say (one that is not
+  // the controlling terminal has no owner to ask about).
+  static bool Foreground() {
+    const pid_t owner = tcgetpgrp(STDOUT_FILENO);
+    return owner < 0 || owner == getpgrp();
+  }
+
   void UpdateSize() {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -170,6 +190,7 @@ class TerminalOutput final : public ConsoleOutput {
   int offers_until_look_ = 1;
   std::uint32_t look_stride_ = 1;
   bool frame_cut_ = false;
+  bool in_background_ = false;  // the last frame offered found the process in the background
   std::optional<std::chrono::steady_clock::time_point> way_out_deadline_;
 };
 

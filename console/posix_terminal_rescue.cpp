@@ -38,7 +38,10 @@ void HandTerminalBack() {
     const HandBackText& text = g_hand_back[index];
     [[maybe_unused]] const ssize_t n = write(fd, text.bytes, text.size);
   }
-  if (const int mode_fd = g_saved_mode_fd.load(); mode_fd >= 0) tcsetattr(mode_fd, TCSANOW, &g_saved_mode);
+  // Only from the foreground: from the background the system would stop the process for it.
+  if (const int mode_fd = g_saved_mode_fd.load(); mode_fd >= 0 && tcgetpgrp(mode_fd) == getpgrp()) {
+    tcsetattr(mode_fd, TCSANOW, &g_saved_mode);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ constexpr int kEndingSignals[] = {
 volatile std::sig_atomic_t g_stop_signal = 0;
 volatile std::sig_atomic_t g_repaint = 0;
 volatile std::sig_atomic_t g_continued = 0;
+volatile std::sig_atomic_t g_continues = 0;
 // The stops installed, and the repaint signals.
 sigset_t g_stops;
 sigset_t g_repaint_signals;
@@ -65,7 +66,10 @@ void OnStopSignal(int sig) {
 // Async-signal-safe.
 void OnRepaintSignal(int sig) {
   const int saved_errno = errno;
-  if (sig == SIGCONT) g_continued = 1;
+  if (sig == SIGCONT) {
+    g_continued = 1;
+    g_continues = g_continues + 1;
+  }
   g_repaint = 1;
   errno = saved_errno;
 }
@@ -104,6 +108,7 @@ void OnSuspendSignal(int sig) {
   sigprocmask(SIG_SETMASK, &held, nullptr);
   sigaction(sig, &ours, nullptr);
   g_continued = 1;
+  g_continues = g_continues + 1;
   g_repaint = 1;
   errno = saved_errno;
 }
@@ -209,6 +214,8 @@ bool TakeRepaint() {
 }
 
 const sigset_t& RepaintSignals() { return g_repaint_signals; }
+
+int ContinuedCount() { return g_continues; }
 
 bool TakeContinued() {
   if (g_continued == 0) return false;

@@ -38,6 +38,8 @@ bool RepaintPending();
 bool TakeRepaint();
 // The process went on after a stop (Ctrl-Z); Take clears it.
 bool TakeContinued();
+// How many times the process went on after a stop, for a caller that stops it itself.
+int ContinuedCount();
 // The signals whose handlers ask for a repaint.
 const sigset_t& RepaintSignals();
 

@@ -20,8 +20,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/faults/caller_log.h"
 #include "tests/faults/program.h"
@@ -106,6 +108,20 @@ class LongRunTest : public ::testing::Test {
   std::string full_bill_;
   std::mt19937 random_{20240613};
 };
+
+std::string Screen(const pty::PtySession& session) {
+  std::string rows;
+  for (int row = 1; row <= session.rows(); ++row) rows += "\n" + session.RowText(row);
+  return rows;
+}
+
+// The row below the last row that starts with `text`.
+std::string RowAfter(const pty::PtySession& session, std::string_view text) {
+  for (int row = session.rows() - 1; row >= 1; --row) {
+    if (session.RowText(row).starts_with(text)) return session.RowText(row + 1);
+  }
+  return {};
+}
 
 void PrintTally(const char* what, const std::map<std::string, int>& tally) {
   std::cout << what << ":";
@@ -353,6 +369,81 @@ TEST_F(LongRunTest, ABurstOfStopsNeverChangesTheFlagsOfStandardOutput) {
   EXPECT_EQ(nonblocking_seen, 0) << "standard output's description seen non-blocking";
   close(out[0]);
   close(out[1]);
+}
+
+// Job control in an interactive shell, as a user has it: Ctrl-Z hands the terminal back with
+// the shell's "Stopped" line below the picture; in the background (bg) the run reads on, writes
+// its bill and draws nothing, and at its key wait it stops as a reader of the terminal does;
+// after fg the completion window is drawn and a key ends the run with 0. The terminal's mode is
+// never changed from the background, so the shell never reports a stop for output.
+TEST_F(LongRunTest, CtrlZBgAndFgInAnInteractiveShell) {
+  const std::string log = MakeCallerLog(2000);
+  const std::size_t half = log.size() / 2;
+  auto fifo = std::make_unique<HeldFifo>(dir_.path() / "CALLER1");
+  ASSERT_TRUE(fifo->Write(std::string_view(log).substr(0, std::min<std::size_t>(half, fifo->Capacity()))));
+  pty::PtyOptions options = InPty();
+  options.env = {"PS1=$ ", "HISTFILE=/dev/null"};
+  // Without line editing the shell reads its lines in the terminal's own mode, echo on.
+  pty::PtySession shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, options);
+  ASSERT_TRUE(shell.WaitForText("$ ", 30s));
+  shell.SendKeys(std::string(QUENTIX_BINARY) + " NODE1.CNF\r");
+  ASSERT_TRUE(shell.WaitFor([&] { return shell.ScreenContains("Callers name") && !shell.cursor().visible; }, 30s));
+  shell.Pump(200ms);  // the run waits for the rest of the log
+  std::vector<std::string> picture;
+  for (int row = 1; row <= 25; ++row) picture.push_back(shell.RowText(row));
+
+  shell.SendKeys("\x1a");
+  ASSERT_TRUE(shell.WaitForText("Stopped", 30s));
+  ASSERT_TRUE(shell.WaitFor([&] { return shell.RowText(shell.cursor().row).starts_with("$ "); }, 30s));
+  // The picture scrolled up whole; the shell's lines stand below its last row.
+  int stopped_row = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (shell.RowText(row).find("Stopped") != std::string::npos) stopped_row = row;
+  }
+  int last_row = 0;  // where the picture's last row stands now
+  for (int row = stopped_row - 1; row >= 1 && last_row == 0; --row) {
+    if (shell.RowText(row) == picture.back()) last_row = row;
+  }
+  ASSERT_GT(last_row, 0) << "the picture's last row is gone";
+  for (int row = 1; row <= last_row; ++row) {
+    EXPECT_EQ(shell.RowText(row), picture[static_cast<std::size_t>(24 - (last_row - row))])
+        << "row " << row << ": the picture is not whole above the shell's lines";
+  }
+  EXPECT_TRUE(shell.mode().echo);
+
+  shell.SendKeys("bg\r");
+  shell.Pump(300ms);
+  // The rest of the log, and its end: the run completes in the background.
+  for (std::size_t fed = std::min<std::size_t>(half, fifo->Capacity()); fed < log.size();) {
+    if (fifo->Capacity() - fifo->Unread() < 4096) {
+      shell.Pump(1ms);
+      continue;
+    }
+    const std::string_view part = std::string_view(log).substr(fed, 4096);
+    ASSERT_TRUE(fifo->Write(part));
+    fed += part.size();
+  }
+  ASSERT_TRUE(shell.WaitFor([&] { return fifo->Unread() == 0; }, 30s));
+  fifo.reset();
+  ASSERT_TRUE(shell.WaitFor([&] { return RecordEnds(Bill()).size() == 2000; }, 30s)) << "the bill written in the background";
+  shell.Pump(300ms);
+  EXPECT_FALSE(shell.ScreenContains("Operation completed")) << "drawn from the background";
+  // At its key wait it stops, as a reader of the terminal in the background is stopped.
+  shell.SendKeys("jobs\r");
+  ASSERT_TRUE(shell.WaitFor([&] { return RowAfter(shell, "$ jobs").find("Stopped") != std::string::npos; }, 30s))
+      << "not stopped at the key wait: " << Screen(shell);
+  EXPECT_EQ(RowAfter(shell, "$ jobs").find("tty output"), std::string::npos) << Screen(shell);
+
+  shell.SendKeys("fg\r");
+  ASSERT_TRUE(shell.WaitForText("Operation completed", 30s)) << "the completion window after fg";
+  // Enter: the key stays typed ahead for the shell, an empty line that leaves $? as it is.
+  ASSERT_TRUE(shell.PressKeyInKeyWait("\r", 30s));
+  shell.SendKeys("echo status=$?\r");
+  ASSERT_TRUE(shell.WaitForText("status=0", 30s)) << Screen(shell);
+  EXPECT_EQ(shell.output().find("tty output"), std::string::npos) << "a stop for output from the background";
+  EXPECT_TRUE(shell.mode().echo);
+  shell.SendKeys("exit\r");
+  EXPECT_TRUE(shell.WaitForExit(30s));
 }
 
 TEST_F(LongRunTest, KillAtRandomMomentsLeavesTheOldBillOrWholeBlocksOfTheFullRun) {
