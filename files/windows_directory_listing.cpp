@@ -35,8 +35,8 @@ std::optional<HostPath> WindowsDirectoryListing::FindByName(const HostPath& dire
   if (name.find_first_of("*?") != std::string_view::npos) return std::nullopt;
   WIN32_FIND_DATAW entry{};
   const std::wstring prefix = WithSeparator(directory);
-  const HANDLE found =
-      FindFirstFileExW(Win32CallPath(prefix + Cp437ToWide(name)).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  const HANDLE found = FindFirstFileExW(Win32CallPath(prefix + Cp437ToWide(name)).c_str(), FindExInfoBasic, &entry,
+                                        FindExSearchNameMatch, nullptr, 0);
   if (found == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(found);
   // The entry under the name the host gives it, which may have no code page 437 form.
@@ -61,8 +61,8 @@ bool WindowsDirectoryListing::IsDeviceName(std::string_view name) const {
 void WindowsDirectoryListing::VisitNames(const HostPath& directory,
                                          const std::function<void(std::string_view)>& visit) const {
   WIN32_FIND_DATAW entry{};
-  const HANDLE listing = FindFirstFileExW(Win32CallPath(WithSeparator(directory) + L"*").c_str(), FindExInfoBasic, &entry,
-                                          FindExSearchNameMatch, nullptr, 0);
+  const HANDLE listing = FindFirstFileExW(Win32CallPath(WithSeparator(directory) + L"*").c_str(), FindExInfoBasic,
+                                          &entry, FindExSearchNameMatch, nullptr, 0);
   if (listing == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring_view name = entry.cFileName;

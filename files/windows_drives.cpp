@@ -101,8 +101,8 @@ std::optional<Text> WindowsCurrentDirectory(char drive) {
   if (!WindowsDriveExists(drive)) return std::nullopt;
   // "X:" alone is the drive's current directory, as the host keeps it for each drive.
   const wchar_t relative[] = {static_cast<wchar_t>(drive), L':', L'\0'};
-  std::wstring full = WithoutLongPrefix(Filled(
-      [&relative](DWORD size, wchar_t* buffer) { return GetFullPathNameW(relative, size, buffer, nullptr); }));
+  std::wstring full = WithoutLongPrefix(
+      Filled([&relative](DWORD size, wchar_t* buffer) { return GetFullPathNameW(relative, size, buffer, nullptr); }));
   if (full.size() < 3 || full[1] != L':' || full[2] != L'\\') return std::nullopt;
   const std::wstring root = full.substr(0, 3);
   full.erase(0, 3);

@@ -49,21 +49,22 @@ const DirectoryListing& Listing() {
 Opened OpenPath(const HostPath& path, FileMode mode, const HostWaits&) {
   if (mode == FileMode::kInput) {
     // A directory is refused here with ERROR_ACCESS_DENIED, as DOS refuses it.
-    return OpenedOrRefused(CreateFileW(Win32CallPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-                           path);
+    return OpenedOrRefused(
+        CreateFileW(Win32CallPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+        path);
   }
   // Opened, or made, without being cut: the channel cuts it when it first writes.
-  return OpenedOrRefused(
-      CreateFileW(Win32CallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                  nullptr),
-      path);
+  return OpenedOrRefused(CreateFileW(Win32CallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr),
+                         path);
 }
 
 std::optional<FileIdentity> IdentifyPath(const HostPath& path) {
   // Asking for no access at all finds the file whatever others share.
-  const HANDLE handle = CreateFileW(Win32CallPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(Win32CallPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
   CloseHandle(handle);

@@ -43,7 +43,9 @@ struct HintCase {
 };
 
 // A path's own part, after a drive it names.
-std::string_view WithoutDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path; }
+std::string_view WithoutDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
@@ -193,9 +195,15 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
 
 // The first rule that knows the cause gives the hint.
 constexpr std::array<Hint (*)(const HintCase&), 9> kHintRules = {
-    ConfigurationLinesEndInLineFeeds, CallerLogLinesEndInLineFeeds,    BillLockedByAnotherProcess,
-    BillWouldOverwriteAnInput,        WorkingDirectoryOnNoDrive,       CurrentDirectoryWithoutADosName,
-    FullPathOverTheLimit,             DriveOtherThanTheCurrent,        NamesLongerThanDosAllows,
+    ConfigurationLinesEndInLineFeeds,
+    CallerLogLinesEndInLineFeeds,
+    BillLockedByAnotherProcess,
+    BillWouldOverwriteAnInput,
+    WorkingDirectoryOnNoDrive,
+    CurrentDirectoryWithoutADosName,
+    FullPathOverTheLimit,
+    DriveOtherThanTheCurrent,
+    NamesLongerThanDosAllows,
 };
 
 }  // namespace

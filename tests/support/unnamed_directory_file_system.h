@@ -19,7 +19,9 @@ class UnnamedDirectoryFileSystem final : public files::FileSystem {
   char CurrentDrive() override { return 'C'; }
   std::optional<Text> CurrentDirectory(char) override { RaiseFailure(FailureKind::kBadFileName, Detail()); }
   std::optional<files::FileIdentity> IdentifyFile(const files::FoldedPath&) override { return std::nullopt; }
-  std::optional<files::FileIdentity> IdentifyDevice(files::DeviceName, files::FileMode) override { return std::nullopt; }
+  std::optional<files::FileIdentity> IdentifyDevice(files::DeviceName, files::FileMode) override {
+    return std::nullopt;
+  }
   std::unique_ptr<files::HostFile> OpenFile(const files::FoldedPath&, files::FileMode) override {
     RaiseFailure(FailureKind::kFileNotFound);
   }

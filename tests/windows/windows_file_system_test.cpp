@@ -119,7 +119,6 @@ TEST_F(WindowsFileSystemTest, TheCurrentDirectoryIsTheHostsInCodePage437) {
   // The host's spelling, as the host keeps it; without the drive and its "\".
   EXPECT_EQ(*current, dir_.path().string().substr(3));
   EXPECT_FALSE(file_system_->CurrentDirectory(MissingDrive()));
-
 }
 
 // A directory named with characters code page 437 lacks: its short (8.3) name stands for it
@@ -137,7 +136,8 @@ TEST_F(WindowsFileSystemTest, ADirectoryWithNoCodePage437NameIsGivenByItsShortNa
   if (has_short_name) {
     const std::optional<Text> current = file_system_->CurrentDirectory(DosDirectory()[0]);
     ASSERT_TRUE(current);
-    EXPECT_EQ(*current, dir_.path().string().substr(3) + "\\Long Folder\\" + std::string(short_name.begin(), short_name.end()));
+    EXPECT_EQ(*current,
+              dir_.path().string().substr(3) + "\\Long Folder\\" + std::string(short_name.begin(), short_name.end()));
     EXPECT_NO_THROW({
       channels_.OpenFile("cfg.cnf", 1, FileMode::kInput);
       EXPECT_EQ(channels_.ReadLine(1), "in the unnamed folder");
@@ -245,8 +245,8 @@ TEST_F(WindowsFileSystemTest, APathThroughLongHostFoldersOpens) {
   });
   channels_.CloseAll();
   std::string bill(16, '\0');
-  const HANDLE made = CreateFileW(host_file(L"bill.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE made =
+      CreateFileW(host_file(L"bill.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
   DWORD read = 0;
   ReadFile(made, bill.data(), static_cast<DWORD>(bill.size()), &read, nullptr);
