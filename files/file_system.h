@@ -57,7 +57,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The drive a path without a drive letter is on.
+  // The drive a path without a drive letter is on; kNoCurrentDrive when the working directory
+  // is on none.
   virtual char CurrentDrive() = 0;
   // The current directory of a drive as DOS reports it: no leading "\", components joined by
   // "\"; the empty text for the root. Nothing when the drive does not exist.

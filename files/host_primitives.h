@@ -26,8 +26,8 @@ struct Opened {
   int error = 0;
 };
 
-// The drive a path without a drive letter is on, and a drive's current directory as DOS
-// reports it (see FileSystem).
+// The drive a path without a drive letter is on (kNoCurrentDrive for none), and a drive's
+// current directory as DOS reports it (see FileSystem).
 char CurrentDrive();
 std::optional<Text> CurrentDirectory(char drive);
 

@@ -198,13 +198,16 @@ struct PathStart {
   char drive;
   std::string_view rest;
   bool relative;
+  // The path has no drive of its own and there is no current drive for it.
+  bool no_drive;
 };
 
 PathStart StartOf(std::string_view path, char current_drive) {
-  PathStart start{current_drive, path, false};
+  PathStart start{current_drive, path, false, current_drive == kNoCurrentDrive};
   if (path.size() >= 2 && path[1] == ':') {
     start.drive = Upper(path[0]);
     start.rest = path.substr(2);
+    start.no_drive = false;
   }
   start.relative = start.rest.empty() || !IsSeparator(start.rest.front());
   return start;
@@ -228,6 +231,8 @@ void PutStart(Folder& folder, const PathStart& start, const std::optional<Text>&
 FoldedPath FoldPath(std::string_view path, char current_drive,
                     const CurrentDirectoryLookup& current_directory) {
   const PathStart start = StartOf(path, current_drive);
+  // As a drive that does not exist: found before the name is looked at.
+  if (start.no_drive) RaiseFailure(FailureKind::kDeviceUnavailable);
   std::optional<Text> directory;
   if (start.relative) {
     directory = current_directory(start.drive);
@@ -243,7 +248,7 @@ FoldingAccount AccountOfFolding(std::string_view path, char current_drive,
                                 const CurrentDirectoryLookup& current_directory) {
   const PathStart start = StartOf(path, current_drive);
   std::optional<Text> directory;
-  if (start.relative) directory = current_directory(start.drive);
+  if (start.relative && !start.no_drive) directory = current_directory(start.drive);
   // Without a current directory the names are still folded, from the root.
   std::vector<NotedName> noted;
   Folder folder(&noted);
@@ -251,7 +256,7 @@ FoldingAccount AccountOfFolding(std::string_view path, char current_drive,
   const bool accepted = folder.Fold(start.rest);
 
   FoldingAccount account;
-  if (accepted && (directory || !start.relative)) account.unlimited_length = folder.size();
+  if (accepted && !start.no_drive && (directory || !start.relative)) account.unlimited_length = folder.size();
   for (NotedName& name : noted) account.shortened.push_back(std::move(name.name));
   account.own_dot_after_ninth_byte = !accepted && folder.own_dot_after_ninth_byte();
   return account;

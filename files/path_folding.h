@@ -21,13 +21,17 @@ struct FoldedPath {
   Text typed;
 };
 
+// The current drive of a host whose working directory is on no drive (a network share named by
+// its UNC path): a path without a drive of its own has none to be on.
+inline constexpr char kNoCurrentDrive = '\0';
+
 // The current directory of a drive as DOS reports it, or nothing when the drive does not exist.
 using CurrentDirectoryLookup = std::function<std::optional<Text>(char drive)>;
 
 // Folds a path into a full path: drive, current directory for a relative path, "." and ".."
 // removed, letters upper-cased, names cut to eight and three bytes. Raises "Bad file name" for
-// a path the rules reject and "Device unavailable" for a relative path on a drive that does
-// not exist.
+// a path the rules reject, and "Device unavailable" for a relative path on a drive that does
+// not exist and for a path without a drive when there is no current drive.
 FoldedPath FoldPath(std::string_view path, char current_drive,
                     const CurrentDirectoryLookup& current_directory);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "files/windows_call_path.h"
 #include "files/windows_drives.h"
 #include "files/windows_text_encoding.h"
 
@@ -34,8 +35,8 @@ std::optional<HostPath> WindowsDirectoryListing::FindByName(const HostPath& dire
   if (name.find_first_of("*?") != std::string_view::npos) return std::nullopt;
   WIN32_FIND_DATAW entry{};
   const std::wstring prefix = WithSeparator(directory);
-  const HANDLE found =
-      FindFirstFileExW((prefix + Cp437ToWide(name)).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  const HANDLE found = FindFirstFileExW(Win32CallPath(prefix + Cp437ToWide(name)).c_str(), FindExInfoBasic, &entry,
+                                        FindExSearchNameMatch, nullptr, 0);
   if (found == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(found);
   // The entry under the name the host gives it, which may have no code page 437 form.
@@ -43,7 +44,7 @@ std::optional<HostPath> WindowsDirectoryListing::FindByName(const HostPath& dire
 }
 
 bool WindowsDirectoryListing::IsDirectory(const HostPath& path) const {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Win32CallPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -60,8 +61,8 @@ bool WindowsDirectoryListing::IsDeviceName(std::string_view name) const {
 void WindowsDirectoryListing::VisitNames(const HostPath& directory,
                                          const std::function<void(std::string_view)>& visit) const {
   WIN32_FIND_DATAW entry{};
-  const HANDLE listing = FindFirstFileExW((WithSeparator(directory) + L"*").c_str(), FindExInfoBasic, &entry,
-                                          FindExSearchNameMatch, nullptr, 0);
+  const HANDLE listing = FindFirstFileExW(Win32CallPath(WithSeparator(directory) + L"*").c_str(), FindExInfoBasic,
+                                          &entry, FindExSearchNameMatch, nullptr, 0);
   if (listing == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring_view name = entry.cFileName;

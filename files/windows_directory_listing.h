@@ -5,7 +5,8 @@
 namespace quentix::files {
 
 // The directories of a Windows host. Host paths are the host's UTF-16 paths ("C:\", then names
-// joined by "\"); names are their code page 437 bytes. The drives are the host's
+// joined by "\"), in their long form at the calls where they are long (windows_call_path.h);
+// names are their code page 437 bytes. The drives are the host's
 // own; the host finds an entry by its name in any case and by its short name; NUL, CON, AUX,
 // PRN, COM1-9 and LPT1-9, with any extension, are its devices in every directory. A wildcard
 // finds no entry, and a name with no code page 437 form is not listed.

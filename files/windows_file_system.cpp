@@ -1,5 +1,6 @@
 // The file primitives of a Windows host. The drives and their current directories are the
-// host's own (windows_drives.h); the bytes of a path are code page 437 characters. An input
+// host's own (windows_drives.h); the bytes of a path are code page 437 characters; a long host
+// path reaches the calls in the form that lifts their length limit (windows_call_path.h). An input
 // file is opened sharing reading, writing and deleting with others (the board may go on writing
 // its log); an output file shares reading only, so a second run on the same bill is refused
 // with a sharing violation. Device names open standard input and output, the serial ports
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "files/host_primitives.h"
+#include "files/windows_call_path.h"
 #include "files/windows_directory_listing.h"
 #include "files/windows_drives.h"
 #include "files/windows_host_file.h"
@@ -47,20 +49,22 @@ const DirectoryListing& Listing() {
 Opened OpenPath(const HostPath& path, FileMode mode, const HostWaits&) {
   if (mode == FileMode::kInput) {
     // A directory is refused here with ERROR_ACCESS_DENIED, as DOS refuses it.
-    return OpenedOrRefused(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-                           path);
+    return OpenedOrRefused(
+        CreateFileW(Win32CallPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
+        path);
   }
   // Opened, or made, without being cut: the channel cuts it when it first writes.
-  return OpenedOrRefused(
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
-      path);
+  return OpenedOrRefused(CreateFileW(Win32CallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr),
+                         path);
 }
 
 std::optional<FileIdentity> IdentifyPath(const HostPath& path) {
   // Asking for no access at all finds the file whatever others share.
-  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      CreateFileW(Win32CallPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
   CloseHandle(handle);

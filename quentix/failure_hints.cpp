@@ -9,6 +9,7 @@
 #include "quentix/line_end_remedies.h"
 #include "quentix/missing_drive_remedy.h"
 #include "quentix/report_text.h"
+#include "quentix/working_directory_remedies.h"
 
 namespace quentix {
 namespace {
@@ -24,14 +25,29 @@ struct HintCase {
            place.stage == RunStage::kOpeningBill;
   }
   char CurrentDrive() const { return file_system != nullptr ? file_system->CurrentDrive() : 'C'; }
+  // A drive's current directory; nothing also where asking for it raises (a directory name
+  // with no DOS form), as the failure being explained may have.
+  std::optional<Text> CurrentDirectory(char drive) const {
+    if (file_system == nullptr) return std::nullopt;
+    try {
+      return file_system->CurrentDirectory(drive);
+    } catch (const Failure&) {
+      return std::nullopt;
+    }
+  }
   // What the folding made of the path of the file being opened.
   files::FoldingAccount Folding() const {
-    const auto directory = [this](char drive) -> std::optional<Text> {
-      return file_system != nullptr ? file_system->CurrentDirectory(drive) : std::nullopt;
-    };
-    return files::AccountOfFolding(FileOfStage(place)->typed, CurrentDrive(), directory);
+    return files::AccountOfFolding(FileOfStage(place)->typed, CurrentDrive(),
+                                   [this](char drive) { return CurrentDirectory(drive); });
   }
 };
+
+// A path's own part, after a drive it names.
+std::string_view WithoutDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
 using Hint = std::optional<std::string>;
 
@@ -132,6 +148,29 @@ Hint DriveOtherThanTheCurrent(const HintCase& c) {
   return MissingDriveRemedy(Printable(typed.substr(0, 2)));
 }
 
+// A working directory on a network share named by its UNC path has no drive letter, and a path
+// without one needs the current drive.
+Hint WorkingDirectoryOnNoDrive(const HintCase& c) {
+  if (c.kind() != FailureKind::kDeviceUnavailable || !c.Opening()) return {};
+  if (c.CurrentDrive() != files::kNoCurrentDrive || HasDrive(FileOfStage(c.place)->typed)) return {};
+  return WorkingDirectoryOnNoDriveRemedy();
+}
+
+// A relative path starts from its drive's current directory, which has a name DOS cannot hold.
+Hint CurrentDirectoryWithoutADosName(const HintCase& c) {
+  if (c.kind() != FailureKind::kBadFileName || !c.Opening() || c.file_system == nullptr) return {};
+  const Text& typed = FileOfStage(c.place)->typed;
+  const std::string_view rest = WithoutDrive(typed);
+  if (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) return {};
+  try {
+    c.file_system->CurrentDirectory(HasDrive(typed) ? files::Upper(typed[0]) : c.CurrentDrive());
+    return {};
+  } catch (const Failure& failure) {
+    if (failure.kind() != FailureKind::kBadFileName) return {};
+  }
+  return CurrentDirectoryWithoutDosNameRemedy();
+}
+
 // A name longer than DOS allows is folded to eight and three bytes: the name looked for is not
 // the one typed (File not found, Path not found), or its own "." came after the one its ninth
 // byte put in (Bad file name). Shown both ways, the DOS path on the failure's line explains itself.
@@ -165,10 +204,17 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
 }
 
 // The first rule that knows the cause gives the hint.
-constexpr std::array<Hint (*)(const HintCase&), 8> kHintRules = {
-    ConfigurationLinesEndInLineFeeds, CallerLogLinesEndInLineFeeds, BillLockedByAnotherProcess,
-    StandardStreamIsARunFile,         BillWouldOverwriteAnInput,    FullPathOverTheLimit,
-    DriveOtherThanTheCurrent,         NamesLongerThanDosAllows,
+constexpr std::array<Hint (*)(const HintCase&), 10> kHintRules = {
+    ConfigurationLinesEndInLineFeeds,
+    CallerLogLinesEndInLineFeeds,
+    BillLockedByAnotherProcess,
+    StandardStreamIsARunFile,
+    BillWouldOverwriteAnInput,
+    WorkingDirectoryOnNoDrive,
+    CurrentDirectoryWithoutADosName,
+    FullPathOverTheLimit,
+    DriveOtherThanTheCurrent,
+    NamesLongerThanDosAllows,
 };
 
 }  // namespace

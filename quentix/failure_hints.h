@@ -11,8 +11,10 @@ namespace quentix {
 
 // A short hint at the cause of a failure where it is a common one: configuration or log lines
 // that end in LF alone, a bill file that another process holds locked or that would overwrite
-// a file the run reads, a full path over 129 bytes, a drive other than C:, a name longer than
-// eight and three bytes. Nothing for any other failure. `file_system` (may be null) is asked for the current drive and directory.
+// a file the run reads, a working directory on no drive or with a name DOS cannot hold, a full
+// path over 129 bytes, a drive other than C:, a name longer than eight and three bytes. Nothing
+// for any other failure. `file_system` (may be null) is asked for the current drive and
+// directory.
 std::optional<std::string> HintFor(const Failure& failure, const RunPlace& place,
                                    files::FileSystem* file_system);
 

@@ -125,15 +125,21 @@ std::string FailureLine(const Failure& failure, const RunPlace& place) {
 
 std::vector<std::string> FailureReport(const Failure& failure, const RunPlace& place,
                                        files::FileSystem* file_system) noexcept {
+  std::vector<std::string> lines;
   try {
-    std::vector<std::string> lines{FailureLine(failure, place)};
-    if (std::optional<std::string> hint = HintFor(failure, place, file_system)) {
-      lines.push_back(std::string(kReportPrefix) + "hint: " + *hint);
-    }
-    return lines;
+    lines.push_back(FailureLine(failure, place));
   } catch (...) {
     return {};  // no room for the report; the exit status still tells
   }
+  // A hint asks the host again, and whatever that raises costs the hint, never the line.
+  try {
+    if (std::optional<std::string> hint = HintFor(failure, place, file_system)) {
+      lines.push_back(std::string(kReportPrefix) + "hint: " + *hint);
+    }
+  } catch (...) {
+    // The line goes alone.
+  }
+  return lines;
 }
 
 std::vector<std::string> SecondFailureReport(const Failure& first, const RunPlace& place,

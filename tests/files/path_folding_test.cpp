@@ -90,6 +90,22 @@ TEST(PathFoldingTest, RelativePathOnAnotherDriveIsDeviceUnavailable) {
   EXPECT_FAILURE(Fold("d:a<b"), FailureKind::kDeviceUnavailable);
 }
 
+// A working directory on no drive (a network share): a path needs a drive of its own.
+TEST(PathFoldingTest, WithoutACurrentDrivePathsWithoutADriveAreDeviceUnavailable) {
+  const CurrentDirectoryLookup c_only = [](char drive) -> std::optional<Text> {
+    if (drive != 'C') return std::nullopt;
+    return Text("PCB");
+  };
+  for (std::string_view path : {"caller1", "\\pcb\\caller1", "/x", "..", "a<b"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FAILURE(FoldPath(path, kNoCurrentDrive, c_only), FailureKind::kDeviceUnavailable);
+    EXPECT_EQ(AccountOfFolding(path, kNoCurrentDrive, c_only).unlimited_length, std::nullopt);
+  }
+  EXPECT_EQ(FoldPath("c:\\pcb\\caller1", kNoCurrentDrive, c_only).full, "C:\\PCB\\CALLER1");
+  EXPECT_EQ(FoldPath("c:caller1", kNoCurrentDrive, c_only).full, "C:\\PCB\\CALLER1");
+  EXPECT_FAILURE(FoldPath("d:caller1", kNoCurrentDrive, c_only), FailureKind::kDeviceUnavailable);
+}
+
 TEST(PathFoldingTest, FullPathHoldsAtMost129Bytes) {
   // "C:" and thirteen components of nine bytes: 120 bytes.
   std::string directories = "\\";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/quentix/run_place_at.h"
+#include "tests/support/unnamed_directory_file_system.h"
 
 namespace quentix {
 namespace {
@@ -101,6 +102,16 @@ TEST(FailureReportTest, AddsTheHintAsASecondLine) {
 
   place.stage = RunStage::kWritingBill;
   EXPECT_EQ(FailureReport(Failure(FailureKind::kDiskFull), place, nullptr).size(), 1u);
+}
+
+// The hints ask the host again; what that raises costs at most the hint, never the line.
+TEST(FailureReportTest, KeepsTheLineWhenAHintRaises) {
+  testing::UnnamedDirectoryFileSystem file_system("/home/unnamed");
+  const RunPlace place = PlaceAt(RunStage::kOpeningCallerLog);
+  const Failure failure(FailureKind::kBadFileName, file_system.Detail());
+  const std::vector<std::string> lines = FailureReport(failure, place, &file_system);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "quentix: opening the caller log \"examples\\CALLER1\" (/home/unnamed): Bad file name (64)");
 }
 
 TEST(FailureReportTest, SecondFailureGivesOneLineForEachAndNoHint) {

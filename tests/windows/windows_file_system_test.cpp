@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "files/channel_table.h"
 #include "files/host_error_kinds.h"
+#include "files/windows_call_path.h"
 #include "tests/files/temp_directory_fixture.h"
 #include "tests/support/failure_matchers.h"
 #include "tests/support/host_file_system.h"
@@ -117,13 +119,145 @@ TEST_F(WindowsFileSystemTest, TheCurrentDirectoryIsTheHostsInCodePage437) {
   // The host's spelling, as the host keeps it; without the drive and its "\".
   EXPECT_EQ(*current, dir_.path().string().substr(3));
   EXPECT_FALSE(file_system_->CurrentDirectory(MissingDrive()));
+}
 
-  // A directory named with a character code page 437 lacks cannot be in a DOS path.
-  const fs::path unnamed = dir_.path() / L"\u65E5\u672C";
-  fs::create_directory(unnamed);
+// A directory named with characters code page 437 lacks: its short (8.3) name stands for it
+// where the volume keeps one, and the names around it stay as they are; without one the
+// directory cannot be in a DOS path.
+TEST_F(WindowsFileSystemTest, ADirectoryWithNoCodePage437NameIsGivenByItsShortName) {
+  const fs::path unnamed = dir_.path() / L"Long Folder" / L"\u65E5\u672C";
+  fs::create_directories(unnamed);
+  Write(L"Long Folder\\\u65E5\u672C\\cfg.cnf", "in the unnamed folder\r\n");
+  wchar_t short_path[MAX_PATH];
+  ASSERT_NE(GetShortPathNameW(unnamed.c_str(), short_path, MAX_PATH), 0u);
+  const std::wstring short_name = fs::path(short_path).filename().wstring();
+  const bool has_short_name = std::all_of(short_name.begin(), short_name.end(), [](wchar_t c) { return c < 128; });
   fs::current_path(unnamed);
-  EXPECT_FAILURE(channels_.OpenFile("cfg.cnf", 1, FileMode::kInput), FailureKind::kBadFileName);
+  if (has_short_name) {
+    const std::optional<Text> current = file_system_->CurrentDirectory(DosDirectory()[0]);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(*current,
+              dir_.path().string().substr(3) + "\\Long Folder\\" + std::string(short_name.begin(), short_name.end()));
+    EXPECT_NO_THROW({
+      channels_.OpenFile("cfg.cnf", 1, FileMode::kInput);
+      EXPECT_EQ(channels_.ReadLine(1), "in the unnamed folder");
+    });
+  } else {
+    EXPECT_FAILURE(channels_.OpenFile("cfg.cnf", 1, FileMode::kInput), FailureKind::kBadFileName);
+  }
+  channels_.CloseAll();
   fs::current_path(dir_.path());
+}
+
+// The temporary directory through the drive's administrative share, \\localhost\C$\...: under
+// wine, where scripts/test-windows maps the share to the prefix's drive.
+std::optional<std::wstring> OnTheShare(const fs::path& local) {
+  const std::wstring path = local.wstring();
+  const std::wstring share = L"\\\\localhost\\" + path.substr(0, 1) + L"$" + path.substr(2);
+  if (GetFileAttributesW(share.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return share;
+}
+
+// A working directory on a network share is on no drive: a path without a drive of its own
+// has none to be on, and is never taken for one on drive C:.
+TEST_F(WindowsFileSystemTest, AWorkingDirectoryOnANetworkShareIsOnNoDrive) {
+  Write("caller1", "on the share\r\n");
+  const std::optional<std::wstring> share = OnTheShare(dir_.path());
+  if (!share) GTEST_SKIP() << "no administrative share for " << dir_.path().string();
+  ASSERT_TRUE(SetCurrentDirectoryW(share->c_str()));
+  EXPECT_EQ(file_system_->CurrentDrive(), kNoCurrentDrive);
+  const std::string absolute_without_drive = DosDirectory().substr(2) + "caller1";
+  for (const std::string& path : {std::string("caller1"), std::string("new.dat"), absolute_without_drive}) {
+    SCOPED_TRACE(path);
+    EXPECT_FAILURE(channels_.OpenFile(path, 1, FileMode::kInput), FailureKind::kDeviceUnavailable);
+    EXPECT_FAILURE(channels_.OpenFile(path, 3, FileMode::kOutput), FailureKind::kDeviceUnavailable);
+  }
+  // A path with its drive is the drive's.
+  EXPECT_NO_THROW({
+    channels_.OpenFile(DosDirectory() + "caller1", 1, FileMode::kInput);
+    EXPECT_EQ(channels_.ReadLine(1), "on the share");
+  });
+  channels_.CloseAll();
+  ASSERT_TRUE(SetCurrentDirectoryW(dir_.path().c_str()));
+  EXPECT_EQ(Entries(), std::set<std::wstring>{L"caller1"});
+}
+
+// Host paths as the Win32 calls are given them: a long one on a drive with the prefix that
+// lifts their limit, read as Windows reads a plain one.
+TEST(WindowsCallPathTest, ALongPathOnADriveGoesWithTheLongPathPrefix) {
+  std::wstring folders = L"C:\\";
+  for (int level = 0; level < 3; ++level) folders += std::wstring(100, L'a') + L"\\";
+  const std::wstring prefixed = L"\\\\?\\" + folders;
+  struct Case {
+    std::wstring path;
+    std::wstring given;
+  };
+  const Case kCases[] = {
+      {L"C:\\PCB\\CALLER1", L"C:\\PCB\\CALLER1"},
+      {folders + L"CALLER1", prefixed + L"CALLER1"},
+      {folders, prefixed},
+      {folders + L"*", prefixed + L"*"},
+      // Windows drops a last name's trailing dots and blanks; a device is found by its name.
+      {folders + L"BILL. .", prefixed + L"BILL"},
+      {folders + L"nul", folders + L"nul"},
+      {folders + L"Com1.txt", folders + L"Com1.txt"},
+      {folders + L"NULL", prefixed + L"NULL"},
+      {L"\\\\.\\COM1", L"\\\\.\\COM1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(&c - kCases);
+    EXPECT_EQ(Win32CallPath(c.path), c.given);
+  }
+}
+
+// A DOS path well within 129 bytes whose host folders have long names: its host path is past
+// MAX_PATH, and the files in them open, are made and are found as anywhere else.
+TEST_F(WindowsFileSystemTest, APathThroughLongHostFoldersOpens) {
+  const std::wstring padding(94, L'x');
+  std::vector<std::wstring> folders;
+  std::wstring host = L"\\\\?\\" + dir_.path().wstring();
+  for (const wchar_t* level : {L"Level1", L"Level2", L"Level3"}) {
+    host += L"\\" + (level + padding);
+    folders.push_back(host);
+    ASSERT_TRUE(CreateDirectoryW(host.c_str(), nullptr));
+  }
+  ASSERT_GT(host.size(), MAX_PATH + 4u);
+  const auto host_file = [&host](const wchar_t* name) { return host + L"\\" + name; };
+  {
+    const HANDLE log = CreateFileW(host_file(L"Caller1").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(log, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(log, "long\r\n", 6, &written, nullptr);
+    CloseHandle(log);
+  }
+  const std::string dos_folders = "LEVEL1XX.XXX\\LEVEL2XX.XXX\\LEVEL3XX.XXX\\";
+  EXPECT_NO_THROW({
+    channels_.OpenFile(dos_folders + "caller1", 2, FileMode::kInput);
+    EXPECT_EQ(channels_.ReadLine(2), "long");
+    // The same file for output, spelled from the drive's root.
+    EXPECT_FAILURE(channels_.OpenFile(DosDirectory() + dos_folders + "CALLER1", 3, FileMode::kOutput),
+                   FailureKind::kFileAlreadyOpen);
+    channels_.OpenFile(dos_folders + "bill.dat", 3, FileMode::kOutput);
+    PutText(channels_, 3, "record\r\n");
+    // NUL there is still the device: nothing is made under that name.
+    channels_.OpenFile(dos_folders + "nul", 4, FileMode::kOutput);
+    PutText(channels_, 4, "nothing");
+  });
+  channels_.CloseAll();
+  std::string bill(16, '\0');
+  const HANDLE made =
+      CreateFileW(host_file(L"bill.dat").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  DWORD read = 0;
+  ReadFile(made, bill.data(), static_cast<DWORD>(bill.size()), &read, nullptr);
+  CloseHandle(made);
+  EXPECT_EQ(bill.substr(0, read), "record\r\n");
+  EXPECT_EQ(GetFileAttributesW(host_file(L"nul").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Gone again, with the prefix the temporary directory's own removal may lack.
+  DeleteFileW(host_file(L"Caller1").c_str());
+  DeleteFileW(host_file(L"bill.dat").c_str());
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryW(folder->c_str());
 }
 
 TEST_F(WindowsFileSystemTest, FindsEntriesByTheirDosNames) {
