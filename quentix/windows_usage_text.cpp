@@ -19,7 +19,7 @@ std::string_view UsageText() {
          "  4  the node's telephone number (shown with every call, written into every record)\n"
          "Paths are written as on DOS: names of at most 8 characters and a 3-character extension;\n"
          "a path without a drive letter is on the current drive, and a relative path starts from\n"
-         "that drive's current directory (the folder the command prompt is in).\n"
+         "that drive's current folder (the terminal's, on the drive it is in).\n"
          "\n"
          "Exit status (%ERRORLEVEL% in cmd, $LASTEXITCODE in PowerShell): 0 after a completed\n"
          "run; otherwise the failure's code, which a line on standard error names, or -1073741510\n"

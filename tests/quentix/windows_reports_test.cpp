@@ -28,7 +28,7 @@ TEST(WindowsReportsTest, TheUsageTextSpeaksOfWindowsDrivesStatusesAndManual) {
   const std::string_view usage = UsageText();
   ExpectNoPosixTerms(usage);
   for (std::string_view term : {"Usage: quentix FILE.CNF", "current drive", "%ERRORLEVEL%", "$LASTEXITCODE",
-                                "-1073741510 (0xC000013A)", "MANUAL.txt"}) {
+                                "-1073741510", "0xC000013A", "MANUAL.txt"}) {
     EXPECT_NE(usage.find(term), std::string_view::npos) << term << " not in:\n" << usage;
   }
 }
