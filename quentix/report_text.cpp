@@ -123,8 +123,4 @@ std::string NamedFile(std::string_view typed, std::string_view where) {
   return named;
 }
 
-std::string FileWord(const RunFile& file) {
-  return ShellWord(file.host_path.empty() ? file.typed : file.host_path);
-}
-
 }  // namespace quentix

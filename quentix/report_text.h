@@ -24,7 +24,7 @@ std::string PrintableCp437(std::string_view bytes, std::size_t limit = 160);
 
 // A DOS path's bytes (as typed, or folded) made safe to print, as the host names its files:
 // on Windows they are code page 437 characters (PrintableCp437); on a POSIX host they are the
-// host's own bytes (Printable). Each host gives it in its own file.
+// host's own bytes (Printable). Each host gives it in its own file, with FileWord.
 std::string PrintableDosPath(std::string_view bytes, std::size_t limit = 160);
 
 // A word for a shell command line: as it is when it holds only bytes no shell treats
@@ -35,8 +35,10 @@ std::string ShellWord(std::string_view bytes);
 // parentheses when that is known (`where` is printable already).
 std::string NamedFile(std::string_view typed, std::string_view where);
 
-// One of the run's files as a word for a command the user may type: the host file where it
-// was found, else the path as typed.
+// One of the run's files as a remedy names it, for the user to type or look for: the host file
+// where it was found, else the path as typed. On a POSIX host a shell word (ShellWord); on
+// Windows the path itself, in double quotes where it holds a blank. Each host gives it in its
+// own file, with PrintableDosPath.
 std::string FileWord(const RunFile& file);
 
 }  // namespace quentix

@@ -58,8 +58,14 @@ TEST(WindowsReportsTest, ALogOfLineFeedLinesGetsTheWindowsRemedy) {
   const std::vector<std::string> warnings = RunWarnings(place, 0);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("held 242 line feeds that ended no line"), std::string::npos) << warnings[0];
-  EXPECT_NE(warnings[0].find("with Windows (CR LF) line ends"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("save C:\\users\\op\\CALLER1 with Windows (CR LF) line ends"), std::string::npos)
+      << warnings[0];
   ExpectNoPosixTerms(warnings[0]);
+  // A path with a blank is quoted as Windows quotes it.
+  place.caller_log.host_path = "C:\\Users\\Jane Doe\\CALLER1";
+  const std::vector<std::string> quoted = RunWarnings(place, 1);
+  ASSERT_EQ(quoted.size(), 1u);
+  EXPECT_NE(quoted[0].find("save \"C:\\Users\\Jane Doe\\CALLER1\" with"), std::string::npos) << quoted[0];
 }
 
 }  // namespace
