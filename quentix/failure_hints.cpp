@@ -145,7 +145,7 @@ Hint DriveOtherThanTheCurrent(const HintCase& c) {
   // Only for a drive the host does not have: a path on another drive that is there fails for
   // reasons of its own.
   if (c.file_system != nullptr && c.file_system->CurrentDirectory(files::Upper(typed[0]))) return {};
-  return MissingDriveRemedy(Printable(typed.substr(0, 2)));
+  return MissingDriveRemedy(PrintableDosPath(typed.substr(0, 2)));
 }
 
 // A working directory on a network share named by its UNC path has no drive letter, and a path
@@ -193,9 +193,9 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
   for (const files::ShortenedName& name : names) {
     if (!hint.empty()) hint += " and ";
     hint += '"';
-    hint += Printable(name.typed);
+    hint += PrintableDosPath(name.typed);
     hint += "\" became ";
-    hint += Printable(name.folded);
+    hint += PrintableDosPath(name.folded);
   }
   hint += why;
   hint += ": DOS names hold at most 8 characters and a 3-character extension; ";

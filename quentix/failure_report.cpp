@@ -90,13 +90,13 @@ std::string WhereOf(const Failure& failure, const RunPlace& place, const RunFile
   if (file.typed.empty()) return EmptyPathReason(place.stage);
   const FailureDetail& detail = failure.detail();
   if (NothingReached(failure) && !detail.dos_path.empty()) {
-    std::string where = Printable(detail.dos_path);
+    std::string where = PrintableDosPath(detail.dos_path);
     if (!detail.host_path.empty()) where += ", looked for in " + Printable(detail.host_path);
     return where;
   }
   if (!detail.host_path.empty()) return Printable(detail.host_path);
   if (!file.host_path.empty()) return Printable(file.host_path);
-  return Printable(detail.dos_path);
+  return PrintableDosPath(detail.dos_path);
 }
 
 }  // namespace

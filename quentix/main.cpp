@@ -4,9 +4,11 @@
 
 #include "files/standard_streams.h"
 #include "files/stop_policy.h"
+#include "quentix/closing_console.h"
 #include "quentix/command_options.h"
 #include "quentix/host.h"
 #include "quentix/run_host.h"
+#include "quentix/run_sequence.h"
 
 int main(int argc, char** argv) {
   // --help, -h and --version print their text and end before anything touches the terminal.
@@ -21,5 +23,8 @@ int main(int argc, char** argv) {
     quentix::RunHost host;
     status = host.Run(arguments);
   }  // the way out: files closed, the terminal handed back, standard error's lines written
+  // A failure's screen and report in a console of the program's own would vanish with it.
+  const bool failed = status != 0 && status < quentix::kStopSignalStatusBase;
+  if (failed && quentix::ConsoleClosesWithProgram()) quentix::WaitForKeyBeforeConsoleCloses();
   return quentix::host::EndOfRun(status);
 }

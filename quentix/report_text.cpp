@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "console/cp437.h"
+
 namespace quentix {
 namespace {
 
@@ -76,6 +78,23 @@ std::string Printable(std::string_view bytes, std::size_t limit) {
   return out;
 }
 
+std::string PrintableCp437(std::string_view bytes, std::size_t limit) {
+  std::string out;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (at >= limit) {
+      out += kEllipsis;
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      PutLowByte(out, byte);
+    } else {
+      console::AppendGlyphUtf8(out, byte);
+    }
+  }
+  return out;
+}
+
 std::string ShellWord(std::string_view bytes) {
   bool safe = !bytes.empty();
   for (char byte : bytes) safe = safe && IsShellSafe(byte);
@@ -94,7 +113,7 @@ std::string ShellWord(std::string_view bytes) {
 
 std::string NamedFile(std::string_view typed, std::string_view where) {
   std::string named = "\"";
-  named += Printable(typed);
+  named += PrintableDosPath(typed);
   named += '"';
   if (!where.empty()) {
     named += " (";
@@ -102,10 +121,6 @@ std::string NamedFile(std::string_view typed, std::string_view where) {
     named += ')';
   }
   return named;
-}
-
-std::string FileWord(const RunFile& file) {
-  return ShellWord(file.host_path.empty() ? file.typed : file.host_path);
 }
 
 }  // namespace quentix

@@ -3,9 +3,10 @@
 namespace quentix {
 
 std::string ConfigurationLineEndRemedy(std::string_view, std::string_view file) {
+  // Notepad ends the lines of a file it makes with CR LF, but keeps those of a file it opens.
   std::string remedy = "save ";
   remedy += file;
-  remedy += " with Windows (CR LF) line ends, as Notepad does";
+  remedy += " with Windows (CR LF) line ends: write it anew in Notepad, or convert it in an editor that offers it";
   return remedy;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "quentix/usage_text.h"
+
 namespace quentix {
 namespace {
 
@@ -18,7 +20,7 @@ TEST(CommandOptionsTest, OnlyALoneOptionIsAnswered) {
   const std::optional<PrintedAnswer> help = Answer({"quentix", "--help"});
   ASSERT_TRUE(help.has_value());
   EXPECT_EQ(help->status, 0);
-  EXPECT_TRUE(help->text.ends_with("The manual: man quentix\n")) << help->text;
+  EXPECT_EQ(help->text, UsageText());
   const std::optional<PrintedAnswer> short_help = Answer({"quentix", "-h"});
   ASSERT_TRUE(short_help.has_value());
   EXPECT_EQ(short_help->text, help->text);

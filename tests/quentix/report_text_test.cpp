@@ -31,6 +31,27 @@ TEST(PrintableTest, ShowsControlAndNonUtf8BytesAsCatDashVDoes) {
   }
 }
 
+TEST(PrintableCp437Test, ShowsCodePage437LettersAsCharactersAndControlBytesInCaretForm) {
+  struct Case {
+    std::string_view name;
+    std::string_view bytes;
+    std::string_view shown;
+  };
+  constexpr Case kCases[] = {
+      {"a DOS path", "C:\\PCB\\CALLER1", "C:\\PCB\\CALLER1"},
+      {"letters", "CAF\x82\\\x81" "BER\x9a", "CAF\xc3\xa9\\\xc3\xbc" "BER\xc3\x9c"},
+      {"Greek and box lines", "\xe0\xe9\xc4", "\xce\xb1\xce\x98\xe2\x94\x80"},
+      {"the last code", "\xff", "\xc2\xa0"},
+      {"control bytes and DEL", "A\r\x1b\x7f", "A^M^[^?"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PrintableCp437(c.bytes), c.shown);
+  }
+  // The limit counts bytes of the path, not of what shows.
+  EXPECT_EQ(PrintableCp437("\x82\x82\x82", 2), "\xc3\xa9\xc3\xa9...");
+}
+
 TEST(PrintableTest, LeavesOutWhatPassesTheLimit) {
   EXPECT_EQ(Printable(std::string(200, 'a'), 160), std::string(160, 'a') + "...");
   EXPECT_EQ(Printable(std::string(160, 'a'), 160), std::string(160, 'a'));
