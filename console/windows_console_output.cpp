@@ -4,7 +4,6 @@
 #include <atomic>
 
 #include "console/cp437.h"
-#include "console/console_host.h"
 #include "files/windows_stop_policy.h"
 
 namespace quentix::console {
@@ -203,17 +202,6 @@ LONG WINAPI WindowsConsoleOutput::OnCrash(EXCEPTION_POINTERS* exception) {
   output->state_.Restore();
   output->CursorBelowPicture();
   return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
-}
-
-// A file, a pipe and the NUL device are not a console, whatever GetFileType says of them:
-// GetConsoleMode answers only for a console.
-bool host::CanShowScreen() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-std::unique_ptr<ConsoleOutput> host::MakeScreenOutput() {
-  return std::make_unique<WindowsConsoleOutput>(GetStdHandle(STD_OUTPUT_HANDLE), std::make_unique<WindowsKeyboard>());
 }
 
 }  // namespace quentix::console

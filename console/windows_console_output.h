@@ -13,7 +13,8 @@
 
 namespace quentix::console {
 
-// The screen in a Windows console: the cells written with WriteConsoleOutputW into the
+// The screen in a Windows console that does not draw escape sequences (Windows 7 and 8.1, the
+// legacy console, wine's): the cells written with WriteConsoleOutputW into the
 // top-left 80x25 of the console's visible window (a smaller window shows the top-left part),
 // only the runs that changed since the last frame and at most about 60 frames a second; a
 // window that moved or changed size is painted anew. Each cell's code page 437 code shows as

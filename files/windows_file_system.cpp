@@ -19,9 +19,9 @@
 namespace quentix::files::host {
 namespace {
 
-Opened OpenedOrRefused(HANDLE handle, HostPath host_path) {
+Opened OpenedOrRefused(HANDLE handle, HostPath host_path, const HostWaits& waits) {
   if (handle == INVALID_HANDLE_VALUE) return {nullptr, static_cast<int>(GetLastError())};
-  return {MakeWindowsHostFile(handle, std::move(host_path))};
+  return {MakeWindowsHostFile(handle, std::move(host_path), waits)};
 }
 
 DWORD StandardHandleNumber(StandardStream stream) {
@@ -46,18 +46,18 @@ const DirectoryListing& Listing() {
   return listing;
 }
 
-Opened OpenPath(const HostPath& path, FileMode mode, const HostWaits&) {
+Opened OpenPath(const HostPath& path, FileMode mode, const HostWaits& waits) {
   if (mode == FileMode::kInput) {
     // A directory is refused here with ERROR_ACCESS_DENIED, as DOS refuses it.
     return OpenedOrRefused(
         CreateFileW(Win32CallPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-        path);
+        path, waits);
   }
   // Opened, or made, without being cut: the channel cuts it when it first writes.
   return OpenedOrRefused(CreateFileW(Win32CallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr),
-                         path);
+                         path, waits);
 }
 
 std::optional<FileIdentity> IdentifyPath(const HostPath& path) {
@@ -71,7 +71,7 @@ std::optional<FileIdentity> IdentifyPath(const HostPath& path) {
   return identity;
 }
 
-Opened OpenStandardStream(StandardStream stream, const HostWaits&) {
+Opened OpenStandardStream(StandardStream stream, const HostWaits& waits) {
   const std::optional<HANDLE> standard = StandardHandle(stream);
   if (!standard) return {nullptr, ERROR_INVALID_HANDLE};
   // A duplicate, so closing the channel leaves the stream itself open.
@@ -81,7 +81,7 @@ Opened OpenStandardStream(StandardStream stream, const HostWaits&) {
     return {nullptr, static_cast<int>(GetLastError())};
   }
   const char* name = StandardStreamName(stream);
-  return {MakeWindowsHostFile(duplicate, HostPath(name, name + std::strlen(name)))};
+  return {MakeWindowsHostFile(duplicate, HostPath(name, name + std::strlen(name)), waits)};
 }
 
 std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream) {
@@ -104,11 +104,11 @@ HostPath DevicePath(DeviceName device) {
   }
 }
 
-Opened OpenDevicePath(const HostPath& path, FileMode mode, const HostWaits&) {
+Opened OpenDevicePath(const HostPath& path, FileMode mode, const HostWaits& waits) {
   // A port or a printer is one program's at a time.
   return OpenedOrRefused(CreateFileW(path.c_str(), mode == FileMode::kInput ? GENERIC_READ : GENERIC_WRITE, 0, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                         path);
+                         path, waits);
 }
 
 int MissingEntryError(const Location& location) {

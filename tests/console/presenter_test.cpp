@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,68 @@ TEST(SgrParametersTest, PaletteAndRgbFormsCarryTheVgaColours) {
   presenter.Resize(1, 1);
   EXPECT_EQ(presenter.Frame(TextScreen{}, {1, 1, false}),
             HIDE CSI "1;1H" CSI "0;38;2;170;170;170;48;2;0;0;0m ");
+}
+
+// The 24-bit form, as a Windows console that draws escape sequences gets it: every code as its
+// glyph and every attribute in the VGA's own colours, frame after frame, and the hand-back after
+// a stop on the line below the picture.
+TEST(TrueColourPresenterTest, FramesReplayAsTheCellsInTheVgaColoursAndAStopHandsBackBelowThePicture) {
+  constexpr std::array<std::uint32_t, 16> kVga = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+  };
+  Presenter presenter(TerminalCapabilities{ColorForm::kTrueColor, GlyphForm::kUtf8});
+  TextScreen screen;
+  const auto fill = [&](int shift) {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int col = 1; col <= kCols; ++col) {
+        const int index = (row - 1) * kCols + (col - 1) + shift;
+        screen.At(row, col) = Cell{static_cast<std::uint8_t>(index % 256), static_cast<Attribute>((index * 7) % 256)};
+      }
+    }
+  };
+  presenter.ClearTerminal(0x07);
+  fill(0);
+  std::string bytes = presenter.Frame(screen, {1, 1, false});
+  fill(37);  // every cell changed
+  bytes += presenter.Frame(screen, {1, 1, false});
+
+  VTerm* vt = vterm_new(kRows, kCols);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* vscreen = vterm_obtain_screen(vt);
+  vterm_screen_reset(vscreen, 1);
+  vterm_input_write(vt, bytes.data(), bytes.size());
+  const auto rgb = [](const VTermColor& colour) -> std::int64_t {
+    if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
+    return (colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue;
+  };
+  int misses = 0;
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      const Cell& want = screen.At(row + 1, col + 1);
+      VTermScreenCell got{};
+      vterm_screen_get_cell(vscreen, VTermPos{row, col}, &got);
+      const bool same = got.chars[0] == Cp437Glyph(want.ch) &&
+                        rgb(got.fg) == kVga[want.attr & 0x0F] && rgb(got.bg) == kVga[(want.attr >> 4) & 0x07] &&
+                        (got.attrs.blink != 0) == ((want.attr & 0x80) != 0);
+      if (!same && ++misses <= 3) {
+        ADD_FAILURE() << "row " << row + 1 << " col " << col + 1 << ": U+" << std::hex << got.chars[0] << " fg "
+                      << rgb(got.fg) << " bg " << rgb(got.bg);
+      }
+    }
+  }
+  EXPECT_EQ(misses, 0);
+
+  const std::string hand_back = presenter.RestoreBelowPicture();
+  vterm_input_write(vt, hand_back.data(), hand_back.size());
+  VTermPos cursor{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+  EXPECT_EQ(cursor.row, kRows - 1);
+  EXPECT_EQ(cursor.col, 0);
+  VTermScreenCell moved{};
+  vterm_screen_get_cell(vscreen, VTermPos{0, 0}, &moved);
+  EXPECT_EQ(moved.chars[0], Cp437Glyph(screen.At(2, 1).ch)) << "the picture scrolled up by its last line";
+  vterm_free(vt);
 }
 
 TEST(Cp437Test, MapsEveryCodeToAPrintableGlyph) {
