@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "console/cp437.h"
+#include "files/windows_crash_rescue.h"
 #include "files/windows_stop_policy.h"
 
 namespace quentix::console {
@@ -53,6 +54,7 @@ WindowsConsoleOutput::WindowsConsoleOutput(HANDLE output, std::unique_ptr<Window
   state_.TakeForRun();
   crash_hand_back.store(this);
   previous_filter_ = SetUnhandledExceptionFilter(OnCrash);
+  files::SetCrashHandBack(HandBackOnAbort);
 }
 
 WindowsConsoleOutput::~WindowsConsoleOutput() { HandBack(); }
@@ -195,12 +197,20 @@ void WindowsConsoleOutput::HandBack() {
   }
 }
 
-LONG WINAPI WindowsConsoleOutput::OnCrash(EXCEPTION_POINTERS* exception) {
+WindowsConsoleOutput* WindowsConsoleOutput::HandBackAfterCrash() {
   WindowsConsoleOutput* output = crash_hand_back.exchange(nullptr);
-  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  if (output == nullptr) return nullptr;
   output->handed_back_ = true;
   output->state_.Restore();
   output->CursorBelowPicture();
+  return output;
+}
+
+void WindowsConsoleOutput::HandBackOnAbort() { HandBackAfterCrash(); }
+
+LONG WINAPI WindowsConsoleOutput::OnCrash(EXCEPTION_POINTERS* exception) {
+  WindowsConsoleOutput* output = HandBackAfterCrash();
+  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -56,6 +56,10 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   void PlaceCursor(int row, int col);
   // Puts back what a crash must not leave behind.
   static LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception);
+  // The hand-back of a crash, once; the output handed back, or none. HandBackOnAbort is the
+  // same for abort() and an uncaught C++ exception (files::SetCrashHandBack).
+  static WindowsConsoleOutput* HandBackAfterCrash();
+  static void HandBackOnAbort();
 
   HANDLE output_;
   std::unique_ptr<WindowsKeyboard> keyboard_;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "files/windows_crash_rescue.h"
+
 namespace quentix::console {
 namespace {
 
@@ -42,6 +44,7 @@ WindowsTerminalOutput::WindowsTerminalOutput(HANDLE output, std::unique_ptr<Wind
   crash_hand_back_ = Utf16(presenter_.RestoreBelowPicture());
   crash_hand_back.store(this);
   previous_filter_ = SetUnhandledExceptionFilter(OnCrash);
+  files::SetCrashHandBack(HandBackOnAbort);
 }
 
 WindowsTerminalOutput::~WindowsTerminalOutput() { HandBack(); }
@@ -94,12 +97,20 @@ void WindowsTerminalOutput::Write(std::string_view bytes) {
   if (!bytes.empty()) calls_.Write(output_, Utf16(bytes));
 }
 
-LONG WINAPI WindowsTerminalOutput::OnCrash(EXCEPTION_POINTERS* exception) {
+WindowsTerminalOutput* WindowsTerminalOutput::HandBackAfterCrash() {
   WindowsTerminalOutput* output = crash_hand_back.exchange(nullptr);
-  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
+  if (output == nullptr) return nullptr;
   output->handed_back_ = true;
   if (output->presenter_.painted()) output->calls_.Write(output->output_, output->crash_hand_back_);
   output->state_.Restore();
+  return output;
+}
+
+void WindowsTerminalOutput::HandBackOnAbort() { HandBackAfterCrash(); }
+
+LONG WINAPI WindowsTerminalOutput::OnCrash(EXCEPTION_POINTERS* exception) {
+  WindowsTerminalOutput* output = HandBackAfterCrash();
+  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
   return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 

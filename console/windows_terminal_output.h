@@ -56,6 +56,10 @@ class WindowsTerminalOutput final : public ConsoleOutput {
   // Writes the presenter's bytes as UTF-16.
   void Write(std::string_view bytes);
   static LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception);
+  // The hand-back of a crash, once; the output handed back, or none. HandBackOnAbort is the
+  // same for abort() and an uncaught C++ exception (files::SetCrashHandBack).
+  static WindowsTerminalOutput* HandBackAfterCrash();
+  static void HandBackOnAbort();
 
   HANDLE output_;
   const WindowsConsoleCalls& calls_;

@@ -15,10 +15,12 @@ namespace quentix::files {
 
 enum class FileMode { kInput, kOutput };
 
-// Names one host file, whatever path it was reached by: device and inode.
+// Names one host file, whatever path it was reached by: device and inode (on Windows the
+// volume and the 128-bit file id, whose high half is 0 where the host gives 64 bits).
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::uint64_t inode_high = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

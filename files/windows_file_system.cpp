@@ -86,7 +86,22 @@ Opened OpenStandardStream(StandardStream stream, const HostWaits& waits) {
 
 std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream) {
   const std::optional<HANDLE> handle = StandardHandle(stream);
-  return handle ? IdentityOfHandle(*handle) : std::nullopt;
+  if (!handle) return std::nullopt;
+  if (std::optional<FileIdentity> identity = IdentityOfHandle(*handle)) return identity;
+  // A disk file whose handle tells no identity (some redirections under wine): the file its
+  // final path names.
+  if (GetFileType(*handle) != FILE_TYPE_DISK) return std::nullopt;
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(*handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return std::nullopt;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(length + 1);
+  }
+  return IdentifyPath(path);
 }
 
 HostPath DevicePath(DeviceName device) {

@@ -1,12 +1,14 @@
 #include "files/windows_host_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 #include "files/host_error_kinds.h"
 #include "files/host_reason.h"
 #include "files/stop_request.h"
+#include "files/windows_crash_rescue.h"
 
 namespace quentix::files {
 namespace {
@@ -49,7 +51,10 @@ class WindowsHostFile final : public HostFile {
         regular_(IsOrdinaryFile(handle)) {
     if (regular_) identity_ = IdentityOfHandle(handle_);
   }
-  ~WindowsHostFile() override { CloseHandle(handle_); }
+  ~WindowsHostFile() override {
+    WithdrawWholeRecords(handle_);
+    CloseHandle(handle_);
+  }
   WindowsHostFile(const WindowsHostFile&) = delete;
   WindowsHostFile& operator=(const WindowsHostFile&) = delete;
 
@@ -112,6 +117,9 @@ class WindowsHostFile final : public HostFile {
   bool IsRegularFile() const override { return regular_; }
   std::optional<FileIdentity> Identity() const override { return identity_; }
   std::string HostPath() const override { return HostPathText(host_path_); }
+  void PublishWholeRecords(std::uint64_t length) override {
+    if (regular_) files::PublishWholeRecords(handle_, length);
+  }
 
  private:
   // Whether a read may have to wait for another program: a pipe with nothing in it now, a
@@ -164,6 +172,17 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
   if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+  // The 128-bit id, unique on every volume (ReFS too) where the host gives it; an id of all
+  // zeros is none.
+  FILE_ID_INFO id{};
+  if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    static_assert(sizeof id.FileId.Identifier == sizeof low + sizeof high);
+    std::memcpy(&low, id.FileId.Identifier, sizeof low);
+    std::memcpy(&high, id.FileId.Identifier + sizeof low, sizeof high);
+    if (low != 0 || high != 0) return FileIdentity{id.VolumeSerialNumber, low, high};
+  }
   return FileIdentity{information.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "files/stop_request.h"
+#include "files/windows_crash_rescue.h"
 
 namespace quentix::files {
 namespace {
@@ -125,6 +126,7 @@ WindowsStopPolicy& ProcessStopPolicy() {
 void InstallStopPolicy() {
   ProcessStopPolicy();  // made here, on the main thread
   SetConsoleCtrlHandler(OnProcessConsoleEvent, TRUE);
+  InstallCrashRescue();
 }
 
 int PendingStop() { return ProcessStopPolicy().Pending(); }
