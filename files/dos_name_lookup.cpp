@@ -45,6 +45,7 @@ Location LocateDosPath(const FoldedPath& path, const DirectoryListing& listing) 
     const std::string_view typed = std::string_view(path.typed).substr(begin, end - begin);
     if (last && listing.IsDeviceName(component)) {
       directory = listing.Join(directory, typed);
+      location.device = Text(typed);
       break;
     }
     std::optional<HostPath> entry = FindEntry(listing, directory, component);

@@ -49,6 +49,7 @@ struct Location {
   // the host path as far as it led (empty for a drive the host does not have).
   HostPath host_path;
   Text creation_name;  // a missing file: its name as typed, in DOS form
+  Text device;         // a last component the host keeps for one of its devices, as typed
   Missing missing = Missing::kDrive;
 };
 

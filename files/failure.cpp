@@ -58,6 +58,7 @@ Failure Failure::WithDetail(const FailureDetail& more) const {
   if (merged.host_path.empty()) merged.host_path = more.host_path;
   if (merged.dos_path.empty()) merged.dos_path = more.dos_path;
   if (merged.circumstance.empty()) merged.circumstance = more.circumstance;
+  if (merged.host_device.empty()) merged.host_device = more.host_device;
   return Failure(kind_, std::move(merged));
 }
 

@@ -40,6 +40,8 @@ struct FailureDetail {
   // What made the failure where the host's error code does not say it, in words ("standard
   // output is redirected to this file"); said before the failure's message.
   std::string circumstance = {};
+  // The host path is one of the host's devices (PRN, COM5), named so here.
+  std::string host_device = {};
 };
 
 // The one exception type of the program: an operation that cannot do its work.

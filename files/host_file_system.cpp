@@ -35,6 +35,13 @@ std::optional<StandardStream> StandardStreamOf(DeviceName device, FileMode mode)
 
 Location Locate(const FoldedPath& path) { return LocateDosPath(path, host::Listing()); }
 
+// What the host said of a refused open, naming the host's device where the path led to one.
+FailureDetail DetailOf(int error, const HostPath& host_path, const Location& location) {
+  FailureDetail detail = HostDetail(error, host_path);
+  detail.host_device = location.device;
+  return detail;
+}
+
 // The file the host opened, or its refusal raised as the failure kind of that error code.
 std::unique_ptr<HostFile> OpenedOrRaise(host::Opened opened, FailureKind kind, FailureDetail detail) {
   if (!opened.file) RaiseFailure(kind, std::move(detail));
@@ -90,7 +97,7 @@ std::unique_ptr<HostFile> HostFileSystem::OpenFile(const FoldedPath& path, FileM
     }
     host::Opened opened = host::OpenPath(location.host_path, mode, waits_);
     const int error = opened.error;
-    return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), HostDetail(error, location.host_path));
+    return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), DetailOf(error, location.host_path, location));
   }
 
   // Output: the file found, or a new one under its last component's name as typed.
@@ -101,7 +108,7 @@ std::unique_ptr<HostFile> HostFileSystem::OpenFile(const FoldedPath& path, FileM
   }
   host::Opened opened = host::OpenPath(target, mode, waits_);
   const int error = opened.error;
-  return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), HostDetail(error, target));
+  return OpenedOrRaise(std::move(opened), OpenFailure(error, mode), DetailOf(error, target, location));
 }
 
 std::unique_ptr<HostFile> HostFileSystem::OpenDevice(DeviceName device, FileMode mode) {

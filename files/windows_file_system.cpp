@@ -47,6 +47,14 @@ const DirectoryListing& Listing() {
 }
 
 Opened OpenPath(const HostPath& path, FileMode mode, const HostWaits& waits) {
+  // A file named as a folder ("CALLER1\"): the path leads no further, as on POSIX, where the
+  // host says so itself; CreateFileW would call the name bad.
+  if (path.size() > 3 && path.back() == L'\\') {
+    const DWORD attributes = GetFileAttributesW(Win32CallPath(path.substr(0, path.size() - 1)).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return {nullptr, ERROR_DIRECTORY};
+    }
+  }
   if (mode == FileMode::kInput) {
     // A directory is refused here with ERROR_ACCESS_DENIED, as DOS refuses it.
     return OpenedOrRefused(

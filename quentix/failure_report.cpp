@@ -89,6 +89,8 @@ bool NothingReached(const Failure& failure) {
 std::string WhereOf(const Failure& failure, const RunPlace& place, const RunFile& file) {
   if (file.typed.empty()) return EmptyPathReason(place.stage);
   const FailureDetail& detail = failure.detail();
+  // A device of the host is no file or folder to be looked for in.
+  if (!detail.host_device.empty()) return "the device " + PrintableDosPath(detail.host_device);
   if (NothingReached(failure) && !detail.dos_path.empty()) {
     std::string where = PrintableDosPath(detail.dos_path);
     if (!detail.host_path.empty()) where += ", looked for in " + Printable(detail.host_path);

@@ -85,6 +85,9 @@ TEST_F(WindowsFileSystemTest, OpenFailuresCarryTheHostsErrorNumbers) {
       {"sub", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
       {"readonly.dat", FileMode::kOutput, FailureKind::kPathFileAccessError, ERROR_ACCESS_DENIED},
       {std::string{missing} + ":\\x.dat", FileMode::kInput, FailureKind::kPathNotFound, ERROR_PATH_NOT_FOUND},
+      // A file named as a folder leads no further, as on POSIX (76 there too).
+      {"cfg.cnf\\", FileMode::kInput, FailureKind::kPathNotFound, ERROR_DIRECTORY},
+      {"cfg.cnf\\", FileMode::kOutput, FailureKind::kPathNotFound, ERROR_DIRECTORY},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
@@ -105,6 +108,16 @@ TEST_F(WindowsFileSystemTest, OpenFailuresCarryTheHostsErrorNumbers) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code(), static_cast<int>(FailureKind::kPathNotFound));
     EXPECT_EQ(failure.detail().host_path, "");
+  }
+  // A device of the host that is not there is named as the device, not as a file looked for.
+  for (const char* device : {"COM9", "LPT8.TXT"}) {
+    SCOPED_TRACE(device);
+    try {
+      channels_.OpenFile(device, 3, FileMode::kOutput);
+      ADD_FAILURE() << "opened";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.detail().host_device, device);
+    }
   }
   EXPECT_EQ(Read("readonly.dat"), "old");
   SetFileAttributesW((dir_.path() / "readonly.dat").c_str(), FILE_ATTRIBUTE_NORMAL);
