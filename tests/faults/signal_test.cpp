@@ -228,6 +228,8 @@ TEST_F(LongRunTest, SignalsMidRunHandTheTerminalBack) {
   const bool cores_checkable = !QUENTIX_SANITIZED && !pattern.starts_with("|");
   for (const Case& c : kCases) {
     SCOPED_TRACE(strsignal(c.signal));
+    // The sanitizers take the faults for their own reports and end the process themselves.
+    if (QUENTIX_SANITIZED && (c.signal == SIGSEGV || c.signal == SIGBUS)) continue;
     PutOldBill();
     std::filesystem::remove(dir_.path() / "CALLER1");
     HeldFifo fifo(dir_.path() / "CALLER1");
