@@ -135,6 +135,28 @@ TEST(WindowsStopPolicyTest, CutsOnlyACallTheMainThreadIsInsideAndLetsNoneBeginAf
   EXPECT_FALSE(called);
 }
 
+// A console read that Ctrl-C ends may answer no bytes before the stop is recorded: no bytes
+// are the stop when one follows within the 100 ms the read's caller gives it, and the end of
+// the data when none does.
+TEST(WindowsStopPolicyTest, AStopThatFollowsWithinTheGraceIsSeenAndNoneOtherwise) {
+  {
+    WindowsStopPolicy policy([] { return false; });
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(policy.StopWithin(100));
+    EXPECT_GE(GetTickCount() - start, 90u) << "gave up before the grace was over";
+  }
+  WindowsStopPolicy policy([] { return false; });
+  std::unique_ptr<HandlerThread> handler;
+  std::thread late([&] {
+    Sleep(30);
+    handler = std::make_unique<HandlerThread>(policy, CTRL_C_EVENT);
+  });
+  EXPECT_TRUE(policy.StopWithin(100));
+  late.join();
+  EXPECT_TRUE(handler->ReturnsWithin(5000));
+  handler.reset();
+}
+
 TEST(WindowsStopPolicyTest, CloseLogoffAndShutdownAreHeldUntilTheFilesAreClosed) {
   for (const DWORD event : {DWORD{CTRL_CLOSE_EVENT}, DWORD{CTRL_LOGOFF_EVENT}, DWORD{CTRL_SHUTDOWN_EVENT}}) {
     SCOPED_TRACE(event);
