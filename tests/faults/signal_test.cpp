@@ -111,7 +111,10 @@ class LongRunTest : public ::testing::Test {
 
 std::string Screen(const pty::PtySession& session) {
   std::string rows;
-  for (int row = 1; row <= session.rows(); ++row) rows += "\n" + session.RowText(row);
+  for (int row = 1; row <= session.rows(); ++row) {
+    rows += '\n';
+    rows += session.RowText(row);
+  }
   return rows;
 }
 
