@@ -136,6 +136,7 @@ class TerminalOutput final : public ConsoleOutput {
 
   void Bell() override { presenter_.Bell(); }
   void ScreenCleared(Attribute attr) override { presenter_.ClearTerminal(attr); }
+  void ClearBelowCursorOnHandBack() override { presenter_.ClearBelowCursorOnRestore(); }
 
  private:
   void UpdateSize() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quentix/line_end_remedies.h"
+
 namespace quentix {
 namespace {
 
@@ -20,10 +22,11 @@ TEST(RunWarningsTest, SilentWhenCallsWereFoundInALogOfWholeLines) {
 }
 
 TEST(RunWarningsTest, WarnsOfLineFeedsInsideLinesAndOfALogWithoutACall) {
+  // The remedy is the host's own.
   const std::string line_feeds =
       "quentix: warning: the caller log \"CALLER1\" (/home/op/CALLER1) held 242 line feeds that ended no "
-      "line; its lines seem to end in LF alone, and only CR LF or CR ends one: convert it, e.g. unix2dos "
-      "/home/op/CALLER1";
+      "line; its lines seem to end in LF alone, and only CR LF or CR ends one: " +
+      CallerLogLineEndRemedy("/home/op/CALLER1", false);
   const std::string no_call =
       "quentix: warning: no completed call in the caller log \"CALLER1\" (/home/op/CALLER1); the bill file "
       "\"bill.dat\" (/home/op/bill.dat) is empty";
