@@ -114,10 +114,11 @@ TEST_F(PosixHostWaitsTest, AWriteToAFullPipeEndsOnAStopSignalAndClosesTheChannel
   const int reader = open("bill.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a reader that reads nothing
   ASSERT_GE(reader, 0);
   channels_.OpenFile("bill.fifo", 3, FileMode::kOutput);
+  // More than any pipe holds: the write-outs fill it, then one waits. Made before the sender
+  // starts its clock, so that the wait is timed from the same moment on a loaded machine too.
+  const std::string bytes(4 << 20, 'b');
   SendLater({{200ms, SIGTERM}});
   int signal = 0;
-  // More than any pipe holds: the write-outs fill it, then one waits.
-  const std::string bytes(4 << 20, 'b');
   const std::chrono::milliseconds waited = TimeUntilStopped([&] { channels_.PutBytes(3, bytes); }, signal);
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_GE(waited, 150ms);
