@@ -72,6 +72,10 @@ class ConsoleOutput {
   virtual std::optional<OutputRefusal> FirstRefusal() const { return std::nullopt; }
   // The console cleared the whole screen in this attribute (a terminal clears all of itself).
   virtual void ScreenCleared(Attribute /*attr*/) {}
+  // What comes after the program (standard error's lines, the shell's prompt) starts at the
+  // cursor: the hand-back clears the terminal from there down in the terminal's own colours,
+  // and what stands above stays. Nothing to do where the output shows no cells.
+  virtual void ClearBelowCursorOnHandBack() {}
 
  protected:
   // Where Text stores the next text, and where the room for it ends; none by default.

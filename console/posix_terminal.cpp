@@ -137,6 +137,7 @@ class TerminalOutput final : public ConsoleOutput {
 
   void Bell() override { presenter_.Bell(); }
   void ScreenCleared(Attribute attr) override { presenter_.ClearTerminal(attr); }
+  void ClearBelowCursorOnHandBack() override { presenter_.ClearBelowCursorOnRestore(); }
 
  private:
   // Whether the process's group owns the terminal, or the terminal cannot say (one that is not

@@ -24,6 +24,7 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kEraseDisplay = "\x1b[2J";
+constexpr std::string_view kEraseBelow = "\x1b[J";  // from the cursor to the end
 constexpr std::string_view kLineDrawingOn = "\x1b(0";
 constexpr std::string_view kLineDrawingOff = "\x1b(B";  // back to ASCII
 
@@ -181,6 +182,7 @@ std::string Presenter::Restore(const CursorState& cursor) const {
   out += kResetAttributes;
   if (blank_from_clear_) out += kEraseDisplay;
   AppendCursorPosition(out, std::min(cursor.row, rows_), std::min(cursor.col, cols_));
+  if (clear_below_cursor_ && !blank_from_clear_) out += kEraseBelow;
   out += kShowCursor;
   return out;
 }

@@ -37,8 +37,12 @@ class Presenter {
   // The bytes that hand the terminal back: attributes reset, the normal character set, cursor
   // shown at `cursor`. A terminal that shows nothing but the blanks of the console's last clear
   // is erased once more in its own colours, so no block of the program's colours stays behind;
-  // anything else stays as shown, to be read after the program has ended.
+  // anything else stays as shown, to be read after the program has ended, but for what lies
+  // from the cursor down once ClearBelowCursorOnRestore was asked for.
   std::string Restore(const CursorState& cursor) const;
+  // From now on Restore also erases the terminal from the cursor to its end in the terminal's
+  // own colours, so what is written after the program starts there on blank rows of its own.
+  void ClearBelowCursorOnRestore() { clear_below_cursor_ = true; }
   // The same after a stop, which may come with the cursor anywhere in the picture: the cursor
   // goes to the start of the line below the picture's last row, the terminal scrolling by one
   // line where the picture fills it, so what is typed next starts on a line of its own.
@@ -72,6 +76,7 @@ class Presenter {
   std::optional<bool> cursor_visible_;
   bool line_drawing_ = false;     // the terminal's line-drawing set is switched on
   bool blank_from_clear_ = false;  // all it shows are the blanks of the console's last clear
+  bool clear_below_cursor_ = false;  // the hand-back erases from the cursor down
 };
 
 // The SGR parameters of an attribute: a reset, both colours in the given form, bit 7 as blink:

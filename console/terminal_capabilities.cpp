@@ -28,10 +28,12 @@ bool DeclaresTrueColor(std::string_view colorterm) {
 }
 
 // What the terminal's terminfo name says: "xterm-256color", "screen-256color-bce" ... take the
-// palette, "xterm-direct", "tmux-direct" ... take RGB.
+// palette, "xterm-direct", "tmux-direct" ... take RGB. So does "xterm" itself: every xterm of the
+// last 25 years, and nearly every terminal that calls itself one, takes the palette; in the 16
+// ANSI colours xterm draws the values' bright white on light grey as #FFFFFF on #E5E5E5.
 ColorForm FormOfTermName(std::string_view term) {
   if (term.find("-direct") != std::string_view::npos) return ColorForm::kTrueColor;
-  if (term.find("256color") != std::string_view::npos) return ColorForm::kPalette256;
+  if (term.find("256color") != std::string_view::npos || term == "xterm") return ColorForm::kPalette256;
   return ColorForm::kAnsi16;
 }
 

@@ -28,7 +28,7 @@ using EnvironmentLookup = std::function<std::string_view(const char* name)>;
 // VTE_VERSION, TERM_PROGRAM, XTERM_VERSION):
 // - COLORTERM "truecolor" or "24bit": 24-bit;
 // - else the richer of what a terminal known by its own variables takes and what TERM names
-//   ("256color" in it: 256; "-direct" in it: 24-bit);
+//   ("256color" in it, or TERM "xterm" exactly: 256; "-direct" in it: 24-bit);
 // - inside tmux or GNU screen (TERM screen* or tmux*) those variables are the outer
 //   terminal's, left behind in the environment, and TERM alone decides (TMUX or STY set also
 //   means inside one, whatever TERM says); COLORTERM is still believed inside tmux, which

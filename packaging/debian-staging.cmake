@@ -54,6 +54,11 @@ file(WRITE "${doc}/changelog.Debian"
 file(CHMOD "${doc}/changelog.Debian" PERMISSIONS ${readable})
 quentix_gzip("${doc}/changelog.Debian")
 
-# The README is gzipped, as Debian asks of documents (over 4 KiB, which it always is); the
-# examples stay as they are, to be copied and run.
+# The README and the pages beside it are gzipped, as Debian asks of documents over 4 KiB (all
+# but the smallest pages are, and those go the same way, so every page reads alike); the
+# pictures and the examples stay as they are, the examples to be copied and run.
 quentix_gzip("${doc}/README.md")
+file(GLOB doc_pages "${doc}/docs/*.md")
+foreach(page IN LISTS doc_pages)
+  quentix_gzip("${page}")
+endforeach()

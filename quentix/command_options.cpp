@@ -16,6 +16,8 @@ constexpr int kPrintFailedStatus = 1;
 
 }  // namespace
 
+bool IsOption(std::string_view word) { return word == "--help" || word == "-h" || word == "--version"; }
+
 std::optional<PrintedAnswer> AnswerWithoutRun(int argc, const char* const* argv) {
   if (argc != 2) return std::nullopt;
   const std::string_view argument = argv[1];

@@ -1,11 +1,14 @@
 #include "quentix/failure_hints.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "files/device_name.h"
 #include "files/path_folding.h"
 #include "files/upper_case.h"
+#include "quentix/command_options.h"
 #include "quentix/line_end_remedies.h"
 #include "quentix/missing_drive_remedy.h"
 #include "quentix/report_text.h"
@@ -92,12 +95,59 @@ Hint ConfigurationLinesEndInLineFeeds(const HintCase& c) {
          ConfigurationLineEndRemedy(PrintfValues(c.place), file);
 }
 
+// A configuration file that ends before its fourth line: how many it has.
+Hint ConfigurationOfFewerThanFourLines(const HintCase& c) {
+  if (c.place.stage != RunStage::kReadingConfiguration || c.kind() != FailureKind::kInputPastEndOfFile) return {};
+  if (c.place.configuration.line_feeds_in_lines != 0) return {};  // its lines end in LF: the rule above
+  const std::uint64_t lines = c.place.line - 1;
+  return "a configuration file holds four lines: the caller log's path, the bill file's path, the node's "
+         "name and its telephone number; this one " +
+         (lines == 0 ? std::string("is empty") : "has " + std::to_string(lines));
+}
+
 // A log whose CR LF became LF is one long line, over the limit once it passes 32,766 bytes.
 Hint CallerLogLinesEndInLineFeeds(const HintCase& c) {
   if (c.place.stage != RunStage::kReadingCallerLog || c.kind() != FailureKind::kIllegalFunctionCall) return {};
   if (c.place.caller_log.line_feeds_in_lines == 0) return {};
-  const std::string file = FileWord(c.place.caller_log);
-  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; " + CallerLogLineEndRemedy(file);
+  const bool piped = files::DeviceNameOf(c.place.caller_log.typed).has_value();
+  return "the log's lines seem to end in LF alone, and only CR LF or CR ends a line; " +
+         CallerLogLineEndRemedy(FileWord(c.place.caller_log), piped);
+}
+
+// Nothing on the command line: how the program is started.
+Hint NoConfigurationNamed(const HintCase& c) {
+  if (c.place.stage != RunStage::kOpeningConfiguration || c.kind() != FailureKind::kBadFileNameOrNumber) return {};
+  if (c.place.configuration.typed.find_first_not_of(' ') != std::string::npos) return {};
+  return "usage: quentix FILE.CNF, where FILE.CNF is a configuration file of four lines; quentix --help tells more";
+}
+
+bool LooksLikeAnOption(std::string_view word) { return (word.size() >= 2 && word.front() == '-') || word == "/?"; }
+
+// An option the program does not have, or one of its own among other arguments, was taken as
+// (part of) the configuration file's name.
+Hint ArgumentThatLooksLikeAnOption(const HintCase& c) {
+  if (c.place.stage != RunStage::kOpeningConfiguration) return {};
+  for (const Text& argument : c.place.arguments) {
+    if (!LooksLikeAnOption(argument)) continue;
+    const std::string word = Printable(argument);
+    if (IsOption(argument)) {
+      return word + " is an option only on its own (quentix " + word +
+             "); with other arguments it is taken as part of the configuration file's name";
+    }
+    return "quentix has no option " + word +
+           ": it takes one argument, the configuration file, and nothing else; quentix --help tells more";
+  }
+  return {};
+}
+
+// Words after the first are not more arguments: the command tail joins them into one name.
+Hint SeveralArguments(const HintCase& c) {
+  if (c.place.stage != RunStage::kOpeningConfiguration) return {};
+  std::size_t words = 0;
+  for (const Text& argument : c.place.arguments) words += argument.find_first_not_of(' ') != std::string::npos;
+  if (words < 2) return {};
+  return "quentix takes one argument, the configuration file; the " + std::to_string(words) +
+         " arguments were joined with blanks into one name: give one configuration file per run";
 }
 
 Hint BillLockedByAnotherProcess(const HintCase& c) {
@@ -171,6 +221,90 @@ Hint CurrentDirectoryWithoutADosName(const HintCase& c) {
   return CurrentDirectoryWithoutDosNameRemedy();
 }
 
+// A shell expands "~" on a command line; in a configuration line, or quoted, it is a name.
+Hint HomeDirectoryNotExpanded(const HintCase& c) {
+  if (!c.Opening() || (c.kind() != FailureKind::kFileNotFound && c.kind() != FailureKind::kPathNotFound)) return {};
+  const Text& typed = FileOfStage(c.place)->typed;
+  if (typed.empty() || typed.front() != '~') return {};
+  std::string hint = "quentix does not expand \"~\" as a shell does: write the path from the root";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0' && typed.size() >= 2 && (typed[1] == '/' || typed[1] == '\\')) {
+    std::string_view directory = home;
+    while (directory.size() > 1 && directory.back() == '/') directory.remove_suffix(1);
+    hint += ", e.g. ";
+    hint += Printable(std::string(directory) + typed.substr(1));
+  }
+  return hint;
+}
+
+// The host's name of the folder `levels` above the file at `host_path`, and the file's path
+// from there; nothing where the path has fewer separators.
+struct FolderAbove {
+  std::string folder;
+  std::string rest;
+};
+std::optional<FolderAbove> HostFolderAbove(std::string_view host_path, std::size_t levels) {
+  std::size_t end = host_path.size();
+  for (std::size_t level = 0; level < levels; ++level) {
+    end = end == 0 ? std::string_view::npos : host_path.find_last_of("/\\", end - 1);
+    if (end == std::string_view::npos) return std::nullopt;
+  }
+  std::string folder(host_path.substr(0, end));
+  // The root keeps its separator: "/", "C:\".
+  if (folder.empty() || folder.back() == ':') folder += host_path[end];
+  return FolderAbove{folder, std::string(host_path.substr(end + 1))};
+}
+
+// A relative path that names no file from the working directory, but does from the
+// configuration file's folder or one above it: it was written for a run from there (the
+// shipped example's paths start above its folder).
+Hint RelativeToAnotherFolder(const HintCase& c) {
+  if (c.file_system == nullptr || (c.kind() != FailureKind::kFileNotFound && c.kind() != FailureKind::kPathNotFound)) {
+    return {};
+  }
+  if (c.place.stage != RunStage::kOpeningCallerLog && c.place.stage != RunStage::kOpeningBill) return {};
+  const Text& typed = FileOfStage(c.place)->typed;
+  if (typed.empty() || typed.front() == '\\' || typed.front() == '/' || (typed.size() >= 2 && typed[1] == ':')) {
+    return {};
+  }
+  files::FoldedPath configuration;
+  try {
+    configuration = files::FoldPath(c.place.configuration.typed, c.CurrentDrive(),
+                                    [&c](char drive) { return c.CurrentDirectory(drive); });
+  } catch (const Failure&) {
+    return {};
+  }
+  // The configuration's folders as DOS spells them, "HOME\OP\EXAMPLES" up to the root's "".
+  const char drive = configuration.full[0];
+  const std::string_view path = std::string_view(configuration.typed).substr(3);  // after "C:\"
+  std::vector<std::size_t> folder_ends;  // where each folder's path ends in `path`, nearest first
+  for (std::size_t at = path.find_last_of("/\\"); at != std::string_view::npos;
+       at = at == 0 ? std::string_view::npos : path.find_last_of("/\\", at - 1)) {
+    folder_ends.push_back(at);
+  }
+  folder_ends.push_back(0);
+  for (std::size_t level = 0; level < folder_ends.size(); ++level) {
+    const Text folder(path.substr(0, folder_ends[level]));
+    files::FoldedPath candidate;
+    try {
+      candidate = files::FoldPath(typed, drive, [&](char asked) -> std::optional<Text> {
+        if (asked == drive) return folder;
+        return std::nullopt;
+      });
+    } catch (const Failure&) {
+      continue;
+    }
+    if (!c.file_system->IdentifyFile(candidate)) continue;
+    const std::optional<FolderAbove> above = HostFolderAbove(c.place.configuration.host_path, level + 1);
+    if (!above) return {};
+    const bool log = c.place.stage == RunStage::kOpeningCallerLog;
+    return "relative paths start in the working directory, not in the configuration file's folder, and \"" +
+           Printable(typed) + "\" names a file from " + Printable(above->folder) + ": run quentix there, as quentix " +
+           Printable(above->rest) + ", or give line " + (log ? "1" : "2") + " a path from the root";
+  }
+  return {};
+}
+
 // A name longer than DOS allows is folded to eight and three bytes: the name looked for is not
 // the one typed (File not found, Path not found), or its own "." came after the one its ninth
 // byte put in (Bad file name). Shown both ways, the DOS path on the failure's line explains itself.
@@ -204,9 +338,13 @@ Hint NamesLongerThanDosAllows(const HintCase& c) {
 }
 
 // The first rule that knows the cause gives the hint.
-constexpr std::array<Hint (*)(const HintCase&), 10> kHintRules = {
+constexpr std::array<Hint (*)(const HintCase&), 16> kHintRules = {
     ConfigurationLinesEndInLineFeeds,
+    ConfigurationOfFewerThanFourLines,
     CallerLogLinesEndInLineFeeds,
+    NoConfigurationNamed,
+    ArgumentThatLooksLikeAnOption,
+    SeveralArguments,
     BillLockedByAnotherProcess,
     StandardStreamIsARunFile,
     BillWouldOverwriteAnInput,
@@ -214,6 +352,8 @@ constexpr std::array<Hint (*)(const HintCase&), 10> kHintRules = {
     CurrentDirectoryWithoutADosName,
     FullPathOverTheLimit,
     DriveOtherThanTheCurrent,
+    HomeDirectoryNotExpanded,
+    RelativeToAnotherFolder,
     NamesLongerThanDosAllows,
 };
 

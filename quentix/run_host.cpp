@@ -41,6 +41,9 @@ int RunHost::Run(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   RunOutcome outcome = RunSequence(pointers, file_system_, channels_, screens_, files::PendingStop);
   TellOfRefusedOutput(outcome);
+  // A failure leaves its help text to be read; standard error's lines and the prompt follow
+  // it on rows of the terminal's own colours, not on the failure screen's background.
+  if (outcome.status != 0) session_->output().ClearBelowCursorOnHandBack();
   return report_.Keep(std::move(outcome));
 }
 

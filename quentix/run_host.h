@@ -24,8 +24,9 @@ namespace quentix {
 // order, so the way out is:
 //   1. the channels close every file still open (the bill's last block written);
 //   2. the console presents its last picture;
-//   3. the console session hands the terminal back (mode, colours, cursor);
-//   4. the report writes its lines to standard error, below the screen.
+//   3. the console session hands the terminal back (mode, colours, cursor; after a failure
+//      the rows below the help text cleared in the terminal's own colours);
+//   4. the report writes its lines to standard error, below the screen's text.
 // The stop policy is the process's (files::InstallStopPolicy) and is set before one is built;
 // the process ends after it is gone (host::EndOfRun).
 class RunHost {

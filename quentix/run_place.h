@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "files/text.h"
 
@@ -39,6 +40,9 @@ struct RunPlace {
   std::uint64_t line = 0;
   // Calls handed to the screen so far (each is shown, then written to the bill file).
   std::uint64_t calls_shown = 0;
+  // The words after the program's name as given, before they were joined into the command
+  // tail; none for a run given its tail whole.
+  std::vector<Text> arguments;
   RunFile configuration;
   RunFile caller_log;
   RunFile bill;

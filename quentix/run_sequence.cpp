@@ -117,6 +117,7 @@ class Run {
     place_.stage = RunStage::kReadingCommandLine;
     const Text configuration_path = command.tail != nullptr ? *command.tail : files::CommandTail(command.arguments);
     place_.configuration.typed = command.tail != nullptr ? *command.tail : TypedTail(command.arguments);
+    place_.arguments.assign(command.arguments.begin(), command.arguments.end());
 
     place_.stage = RunStage::kOpeningConfiguration;
     channels_.OpenFile(configuration_path, kConfigurationChannel, files::FileMode::kInput);

@@ -1,5 +1,6 @@
 #include "quentix/run_warnings.h"
 
+#include "files/device_name.h"
 #include "files/host_reason.h"
 #include "quentix/line_end_remedies.h"
 #include "quentix/report_text.h"
@@ -19,7 +20,9 @@ std::vector<std::string> RunWarnings(const RunPlace& place, std::uint64_t calls_
       lines.push_back(warning + "the caller log " + NamedRunFile(place.caller_log) + " held " +
                       std::to_string(line_feeds) + (line_feeds == 1 ? " line feed" : " line feeds") +
                       " that ended no line; its lines seem to end in LF alone, and only CR LF or CR ends "
-                      "one: " + CallerLogLineEndRemedy(FileWord(place.caller_log)));
+                      "one: " +
+                      CallerLogLineEndRemedy(FileWord(place.caller_log),
+                                             files::DeviceNameOf(place.caller_log.typed).has_value()));
     }
     if (calls_found == 0) {
       lines.push_back(warning + "no completed call in the caller log " + NamedRunFile(place.caller_log) +

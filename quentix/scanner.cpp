@@ -82,16 +82,22 @@ void Scanner::ScanStep() {
   if (TextEquals(head, kMinutesMarker)) {
     minutes_used_ = MinutesUsedOf(line);
     // The line after it is the log-off line whatever it holds; it is put to neither test. (The
-    // view of the minutes line may no longer be valid from here on.) Its fields are shown and
-    // written from where they stand.
-    const std::string_view log_off_line = channels_.ReadLine(kCallerLogChannel);
-    const BillRecord call{date_on_.view(),   time_on_.view(), node_phone_,
-                          caller_name_.view(), minutes_used_,  FieldOf(log_off_line, 1, 8),
-                          FieldOf(log_off_line, 11, 5)};
-    screens_.ShowCall(call);
-    WriteBillRecord(channels_, call);
-    ++calls_found_;
+    // view of the minutes line may no longer be valid from here on.)
+    CompleteCall(channels_.ReadLine(kCallerLogChannel));
   }
+}
+
+// Kept out of ScanStep: the record is a local whose address the screens and the bill writer
+// take, and the stack protector checks every function that holds one. Out of line, that check
+// costs once per call, not once per line.
+[[gnu::noinline]] void Scanner::CompleteCall(std::string_view log_off_line) {
+  // The log-off line's fields are shown and written from where they stand.
+  const BillRecord call{date_on_.view(),   time_on_.view(), node_phone_,
+                        caller_name_.view(), minutes_used_,  FieldOf(log_off_line, 1, 8),
+                        FieldOf(log_off_line, 11, 5)};
+  screens_.ShowCall(call);
+  WriteBillRecord(channels_, call);
+  ++calls_found_;
 }
 
 }  // namespace quentix

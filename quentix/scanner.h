@@ -50,6 +50,10 @@ class Scanner {
   std::uint64_t calls_found() const { return calls_found_; }
 
  private:
+  // The call that a "Minutes Used:" line and the log-off line after it complete: shown, then
+  // written.
+  void CompleteCall(std::string_view log_off_line);
+
   // A log-on value, kept in place: it outlives the line it was taken from by many lines.
   template <std::size_t kLongest>
   class KeptField {

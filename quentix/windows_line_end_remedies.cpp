@@ -10,7 +10,7 @@ std::string ConfigurationLineEndRemedy(std::string_view, std::string_view file) 
   return remedy;
 }
 
-std::string CallerLogLineEndRemedy(std::string_view file) {
+std::string CallerLogLineEndRemedy(std::string_view file, bool /*from_standard_input*/) {
   std::string remedy = "convert it, e.g. save ";
   remedy += file;
   remedy += " with Windows (CR LF) line ends from an editor that offers them";

@@ -220,6 +220,26 @@ TEST(PresenterRestore, ResetsAttributesAndShowsTheCursorWhereTheConsoleLeftIt) {
   EXPECT_EQ(presenter.Restore({12, 34, false}), CSI "0m" CSI "10;20H" SHOW);
 }
 
+// After a failure what follows the program starts at the cursor below the help text: from there
+// down the terminal is erased in its own colours, the colours reset first; a screen that is
+// erased whole anyway gets no second erase.
+TEST(PresenterRestore, ClearsFromTheCursorDownInTheTerminalsOwnColoursWhenAsked) {
+  const CursorState hidden{1, 1, false};
+  TextScreen screen;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) screen.At(row, col) = Cell{' ', 0x1E};
+  }
+  Presenter presenter;
+  presenter.ClearTerminal(0x1E);
+  presenter.Frame(screen, hidden);
+  presenter.ClearBelowCursorOnRestore();
+  EXPECT_EQ(presenter.Restore({1, 1, false}), CSI "0m" CSI "2J" CSI "1;1H" SHOW) << "erased whole already";
+
+  screen.At(1, 1) = Cell{'x', 0x04};
+  presenter.Frame(screen, hidden);
+  EXPECT_EQ(presenter.Restore({20, 1, false}), CSI "0m" CSI "20;1H" CSI "J" SHOW);
+}
+
 TEST(SgrParametersTest, BothColoursInDosOrderAndBlink) {
   struct Case {
     Attribute attr;

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/posix_terminal_capabilities.h"
+#include "tests/support/posix_scoped_environment_variable.h"
 
 namespace quentix::console {
 
@@ -53,31 +52,42 @@ TEST(TerminalCapabilitiesTest, ColourFormOfEachEnvironment) {
       {{"COLORTERM=truecolor", "TERM=xterm-256color"}, k24},
       {{"COLORTERM=24bit", "TERM=xterm"}, k24},
       {{"COLORTERM=TrueColor", "TERM=xterm"}, k24},
-      {{"COLORTERM=yes", "TERM=xterm"}, k16},
-      {{"COLORTERM=truecolour", "TERM=xterm"}, k16},
+      {{"COLORTERM=yes", "TERM=vt220"}, k16},
+      {{"COLORTERM=truecolour", "TERM=vt220"}, k16},
       // Terminals known by their own variables, whose TERM says less than they take.
       {{"TERM=xterm", "XTERM_VERSION=XTerm(379)"}, k256},
       {{"TERM=xterm-256color", "WT_SESSION=0b2f4f1e-9c3a-4d2e-8b7a-2f6c1d9e5a40"}, k24},
       {{"TERM=xterm-256color", "KONSOLE_VERSION=230804"}, k24},
       {{"TERM=xterm-256color", "VTE_VERSION=7006"}, k24},
       {{"TERM=xterm", "VTE_VERSION=3600"}, k24},
-      {{"TERM=xterm", "VTE_VERSION=3405"}, k16},
+      {{"TERM=vt220", "VTE_VERSION=3405"}, k16},
       {{"TERM=xterm-256color", "VTE_VERSION=3405"}, k256},
-      {{"TERM=xterm", "VTE_VERSION=36x0"}, k16},
+      {{"TERM=vt220", "VTE_VERSION=36x0"}, k16},
       {{"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"}, k24},
       {{"TERM=xterm-256color", "TERM_PROGRAM=WezTerm"}, k24},
       {{"TERM=xterm-256color", "TERM_PROGRAM=vscode"}, k24},
       {{"TERM=xterm-256color", "TERM_PROGRAM=Apple_Terminal"}, k256},
       {{"TERM=xterm", "TERM_PROGRAM=Apple_Terminal"}, k256},
-      {{"TERM=xterm", "TERM_PROGRAM=Hyper"}, k16},
+      {{"TERM=vt220", "TERM_PROGRAM=Hyper"}, k16},
+      {{"TERM=xterm", "TERM_PROGRAM=Hyper"}, k256},
       // A TERM that says more than the terminal's variables is believed.
       {{"TERM=xterm-direct", "XTERM_VERSION=XTerm(379)"}, k24},
       // TERM alone.
       {{"TERM=xterm-256color"}, k256},
       {{"TERM=rxvt-unicode-256color"}, k256},
       {{"TERM=xterm-direct"}, k24},
-      {{"TERM=xterm"}, k16},
+      // TERM "xterm" exactly: every xterm takes the palette, where the 16 colours drew the
+      // values white on white. Any other name says no more than 16.
+      {{"TERM=xterm"}, k256},
+      {{"TERM=xterm-color"}, k16},
+      {{"TERM=xterm-16color"}, k16},
+      {{"TERM=xterms"}, k16},
+      {{"TERM=XTERM"}, k16},
+      {{"TERM=vt100"}, k16},
       {{"TERM=vt220"}, k16},
+      {{"TERM=ansi"}, k16},
+      {{"TERM=screen"}, k16},
+      {{"TERM=rxvt"}, k16},
       {{"TERM=dumb"}, k16},
       {{}, k16},
       // The Linux console's own 16 are the VGA colours, whatever else is set.
@@ -91,7 +101,9 @@ TEST(TerminalCapabilitiesTest, ColourFormOfEachEnvironment) {
       {{"TERM=tmux-direct", "TMUX=/tmp/tmux-1000/default,4242,0"}, k24},
       // TMUX or STY says so where TERM was changed inside the multiplexer.
       {{"TERM=xterm-256color", "VTE_VERSION=7006", "TMUX=/tmp/tmux-1000/default,4242,0"}, k256},
-      {{"TERM=xterm", "XTERM_VERSION=XTerm(379)", "STY=4242.pts-0.host"}, k16},
+      {{"TERM=vt100", "XTERM_VERSION=XTerm(379)", "STY=4242.pts-0.host"}, k16},
+      {{"TERM=xterm", "STY=4242.pts-0.host"}, k256},
+      {{"TERM=xterm", "TMUX=/tmp/tmux-1000/default,4242,0"}, k256},
       // COLORTERM is believed inside tmux, which takes 24-bit colour itself, not inside screen.
       {{"TERM=screen", "COLORTERM=truecolor", "TMUX=/tmp/tmux-1000/default,4242,0"}, k24},
       {{"TERM=tmux-256color", "COLORTERM=truecolor"}, k24},
@@ -131,25 +143,7 @@ TEST(TerminalCapabilitiesTest, CodesetOfALocaleName) {
   EXPECT_EQ(CodesetOfLocaleName("en_US"), "");
 }
 
-// Sets an environment variable for a scope, then puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedVariable = testing::ScopedEnvironmentVariable;
 
 TEST(TerminalCapabilitiesTest, ReadsTheEnvironmentsLocaleAndLeavesTheProgramsAsItWas) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
@@ -177,10 +171,10 @@ TEST(TerminalCapabilitiesTest, ReadsTheEnvironmentsLocaleAndLeavesTheProgramsAsI
               (TerminalCapabilities{ColorForm::kPalette256, GlyphForm::kAscii}));
   }
   {
-    // xterm is known by the variable it sets, though its TERM says only "xterm".
+    // xterm is known by the variable it sets, also where its TERM says only "vt100".
     ScopedVariable locale("LC_ALL", "C.UTF-8");
     ScopedVariable colorterm("COLORTERM", "");
-    ScopedVariable term("TERM", "xterm");
+    ScopedVariable term("TERM", "vt100");
     ScopedVariable xterm("XTERM_VERSION", "XTerm(379)");
     EXPECT_EQ(ReadTerminalCapabilities().colors, ColorForm::kPalette256);
   }

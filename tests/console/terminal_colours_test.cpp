@@ -48,7 +48,9 @@ const ColourForm kForms[] = {
      [](int pc) { return kVgaRgb[static_cast<std::size_t>(pc)]; }},
     {"256 colours", {"TERM=xterm-256color"},
      [](int pc) { return kPalette[static_cast<std::size_t>(pc)]; }, [](int) { return -1; }},
-    {"16 colours", {"TERM=xterm"}, AnsiIndex, [](int) { return -1; }},
+    {"256 colours for a plain xterm", {"TERM=xterm"},
+     [](int pc) { return kPalette[static_cast<std::size_t>(pc)]; }, [](int) { return -1; }},
+    {"16 colours", {"TERM=xterm-16color"}, AnsiIndex, [](int) { return -1; }},
 };
 
 TEST(TerminalColoursTest, EveryAttributeReadsBackInTheFormTheTerminalTakes) {

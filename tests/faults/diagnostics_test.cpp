@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,7 @@ struct Diagnosis {
   std::string log;                     // CALLER1
   int status;
   std::vector<ExpectedLine> lines;
+  bool log_on_standard_input = false;  // CALLER1 is standard input too
 };
 
 std::vector<Diagnosis> Diagnoses() {
@@ -104,19 +106,61 @@ std::vector<Diagnosis> Diagnoses() {
   // One call: its record stays in the bill file's buffer until the end.
   const std::string one_call_minutes_last = MakeCallerLog(1) + "      Minutes Used: 9\r\n";
   const std::string after_log = " of the caller log \"CALLER1\"";
+  const std::string no_option =
+      ": it takes one argument, the configuration file, and nothing else; quentix --help tells more";
+  const std::string four_lines =
+      "quentix: hint: a configuration file holds four lines: the caller log's path, the bill file's path, the "
+      "node's name and its telephone number; this one ";
+  const char* home = std::getenv("HOME");
   return {
+      // The command line: nothing, what looks like an option, more than one word.
       {"no argument", {}, node1, log, 52,
        {{"quentix: opening the configuration file \"\" (none named on the command line): Bad file name or "
          "number (52)",
+         ""},
+        {"quentix: hint: usage: quentix FILE.CNF, where FILE.CNF is a configuration file of four lines; "
+         "quentix --help tells more",
+         ""}}},
+      {"an option it does not have", {"-v"}, node1, log, 53,
+       {{"quentix: opening the configuration file \"-v\"", ": File not found (53)"},
+        {"quentix: hint: quentix has no option -v" + no_option, ""}}},
+      {"a long option it does not have", {"--bogus"}, node1, log, 53,
+       {{"quentix: opening the configuration file \"--bogus\"", ": File not found (53)"},
+        {"quentix: hint: quentix has no option --bogus" + no_option, ""}}},
+      {"DOS's help switch", {"/?"}, node1, log, 64,
+       {{"quentix: opening the configuration file \"/?\"", ": Bad file name (64)"},
+        {"quentix: hint: quentix has no option /?" + no_option, ""}}},
+      {"its own option among other words", {"--help", "x"}, node1, log, 53,
+       {{"quentix: opening the configuration file \"--help x\"", ": File not found (53)"},
+        {"quentix: hint: --help is an option only on its own (quentix --help); with other arguments it is taken "
+         "as part of the configuration file's name",
+         ""}}},
+      {"two configuration files", {"NODE1.CNF", "NODE2.CNF"}, node1, log, 64,
+       {{"quentix: opening the configuration file \"NODE1.CNF NODE2.CNF\": Bad file name (64)", ""},
+        {"quentix: hint: quentix takes one argument, the configuration file; the 2 arguments were joined with "
+         "blanks into one name: give one configuration file per run",
          ""}}},
       {"missing configuration file", {"none.cnf"}, node1, log, 53,
        {{"quentix: opening the configuration file \"none.cnf\"", ": File not found (53)"}}},
       {"configuration with LF line ends", run, WithoutCarriageReturns(node1), log, 62,
        {{"quentix: reading line 2 of the configuration file \"NODE1.CNF\"", ": Input past end of file (62)"},
         {"quentix: hint: its lines seem to end in LF alone, but each of the four lines must end in CR LF or CR",
-         "printf '%s\\r\\n' CALLER1 BILL.DAT 'Node 1' 555-0100 > "}}},
+         "NODE1.CNF, from the dos2unix package)"}}},
+      // A configuration file that ends early: how many lines it has.
       {"three-line configuration", run, "CALLER1\r\nBILL.DAT\r\nNode 1\r\n", log, 62,
-       {{"quentix: reading line 4 of the configuration file \"NODE1.CNF\"", ": Input past end of file (62)"}}},
+       {{"quentix: reading line 4 of the configuration file \"NODE1.CNF\"", ": Input past end of file (62)"},
+        {four_lines + "has 3", ""}}},
+      {"one-line configuration", run, "CALLER1\r\n", log, 62,
+       {{"quentix: reading line 2 of the configuration file \"NODE1.CNF\"", ": Input past end of file (62)"},
+        {four_lines + "has 1", ""}}},
+      {"empty configuration", run, "", log, 62,
+       {{"quentix: reading line 1 of the configuration file \"NODE1.CNF\"", ": Input past end of file (62)"},
+        {four_lines + "is empty", ""}}},
+      // A shell's "~" in a configuration line.
+      {"home directory as ~", run, Configuration("~/CALLER1", "BILL.DAT"), log, 76,
+       {{"quentix: opening the caller log \"~/CALLER1\"", ": Path not found (76)"},
+        {"quentix: hint: quentix does not expand \"~\" as a shell does: write the path from the root",
+         home != nullptr && *home != '\0' ? ", e.g. " + std::string(home) : std::string()}}},
       {"empty log path", run, Configuration("", "BILL.DAT"), log, 52,
        {{"quentix: opening the caller log \"\" (line 1 of the configuration file is empty): Bad file name "
          "or number (52)",
@@ -125,7 +169,15 @@ std::vector<Diagnosis> Diagnoses() {
        {{"quentix: opening the caller log \"NOLOG\"", ": File not found (53)"}}},
       {"log with LF line ends", run, node1, lf_only, 5,
        {{"quentix: reading the caller log \"CALLER1\"", ": Illegal function call (5)"},
-        {"quentix: hint: the log's lines seem to end in LF alone", "sed -i 's/$/\\r/' "}}},
+        {"quentix: hint: the log's lines seem to end in LF alone, and only CR LF or CR ends a line; convert it "
+         "with sed -i 's/$/\\r/' ",
+         "CALLER1, from the dos2unix package)"}}},
+      {"piped log with LF line ends", run, Configuration("PIPE:", "BILL.DAT"), lf_only, 5,
+       {{"quentix: reading the caller log \"PIPE:\" (standard input)", ": Illegal function call (5)"},
+        {"quentix: hint: the log's lines seem to end in LF alone, and only CR LF or CR ends a line; convert them "
+         "on their way in, with sed 's/$/\\r/' in the pipe before quentix",
+         ""}},
+       true},
       {"log ending on a Minutes Used: line", run, node1, minutes_last, 62,
        {{"quentix: reading line " + std::to_string(LineCount(minutes_last) + 1) + after_log,
          ": Input past end of file (62)"}}},
@@ -175,6 +227,7 @@ TEST(DiagnosticsTest, EachFailureKeepsItsStatusAndScreenAndNamesItselfOnStandard
     ProgramOptions options = QuentixRun(dir.path());
     options.argv.resize(1);
     options.argv.insert(options.argv.end(), d.arguments.begin(), d.arguments.end());
+    if (d.log_on_standard_input) options.stdin_path = dir.path() / "CALLER1";
     EXPECT_EQ(RunToEnd(options).shell(), d.status);
     EXPECT_NE(ReadBytes(dir.path() / "stdout").find(kHelpText), std::string::npos);
     ExpectLines(ReadBytes(dir.path() / "stderr"), d.lines);
@@ -289,28 +342,77 @@ TEST(DiagnosticsTest, StandardOutputThatRefusesTheTextsIsToldOfAfterAFullRun) {
 }
 
 // Standard error on the terminal the screen is on: the line comes after the last of the
-// screen's output, where the cursor was handed back, below the help text, which stays whole.
-TEST(DiagnosticsTest, OnTheTerminalTheLineStandsBelowTheHelpText) {
-  testing::ScopedTempDir dir;
-  pty::PtyOptions options;
-  options.working_dir = dir.path().string();
-  pty::PtySession session({QUENTIX_BINARY, "MISSING.CNF"}, options);
-  ASSERT_TRUE(session.WaitForExit(30s));
-  EXPECT_EQ(session.exit_code(), 53);
+// screen's output, where the cursor was handed back, below the help text, which stays whole;
+// it and the rows under it are in the terminal's own colours, also where the failure screen's
+// background is blue.
+TEST(DiagnosticsTest, OnTheTerminalTheLineStandsBelowTheHelpTextInTheTerminalsOwnColours) {
+  struct Case {
+    const char* name;
+    std::string configuration;  // NODE1.CNF, when there is one
+    int status;
+    int background;  // of the help text's rows beyond their text, as the emulator numbers it
+    std::string line;
+  };
+  const Case kCases[] = {
+      {"missing configuration file", "", 53, 0, "quentix: opening the configuration file \"NODE1.CNF\""},
+      {"log cut short before a call", Configuration("CALLER1", "BILL.DAT"), 62, 4,
+       "quentix: reading line 2 of the caller log \"CALLER1\""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedTempDir dir;
+    if (!c.configuration.empty()) {
+      WriteBytes(dir.path() / "NODE1.CNF", c.configuration);
+      WriteBytes(dir.path() / "CALLER1", "      Minutes Used: 9\r\n");
+    }
+    pty::PtyOptions options;
+    options.working_dir = dir.path().string();
+    pty::PtySession session({QUENTIX_BINARY, "NODE1.CNF"}, options);
+    ASSERT_TRUE(session.WaitForExit(30s));
+    EXPECT_EQ(session.exit_code(), c.status);
 
-  const std::vector<std::string> help = Lines(WithoutCarriageReturns(kHelpText));
-  for (int row = 1; row <= 19; ++row) {
-    std::string text = session.RowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    EXPECT_EQ(text, help[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    const std::vector<std::string> help = Lines(WithoutCarriageReturns(kHelpText));
+    for (int row = 1; row <= 19; ++row) {
+      std::string text = session.RowText(row);
+      text.erase(text.find_last_not_of(' ') + 1);
+      EXPECT_EQ(text, help[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    }
+    EXPECT_EQ(session.Cell(3, 1).bg, c.background) << "the failure screen keeps its colours";
+    EXPECT_TRUE(session.RowText(20).starts_with(c.line)) << session.RowText(20);
+    int coloured = 0;
+    for (int row = 20; row <= session.rows(); ++row) {
+      for (int col = 1; col <= session.cols(); ++col) {
+        const pty::PtyCell cell = session.Cell(row, col);
+        if (cell.fg != -1 || cell.bg != -1) ++coloured;
+      }
+    }
+    EXPECT_EQ(coloured, 0) << "cells from row 20 down not in the terminal's own colours";
+    const std::string& output = session.output();
+    EXPECT_GT(output.find("quentix: "), output.rfind('\x1b')) << "the screen was drawn after the line";
+    EXPECT_GT(session.cursor().row, 20);
+    EXPECT_EQ(session.cursor().col, 1);
+    EXPECT_TRUE(session.cursor().visible);
   }
-  EXPECT_TRUE(session.RowText(20).starts_with("quentix: opening the configuration file \"MISSING.CNF\""))
-      << session.RowText(20);
-  const std::string& output = session.output();
-  EXPECT_GT(output.find("quentix: "), output.rfind('\x1b')) << "the screen was drawn after the line";
-  EXPECT_GT(session.cursor().row, 20);
-  EXPECT_EQ(session.cursor().col, 1);
-  EXPECT_TRUE(session.cursor().visible);
+}
+
+// The shipped example run from inside examples/, whose paths start in the folder above: the
+// hint names that folder and the command to give there.
+TEST(DiagnosticsTest, ExampleRunFromInsideItsFolderNamesWhereToRunIt) {
+  testing::ScopedTempDir dir;
+  const fs::path root = fs::canonical(dir.path());
+  fs::create_directory(root / "examples");
+  for (const char* name : {"NODE1.CNF", "CALLER1"}) {
+    fs::copy_file(fs::path(QUENTIX_SOURCE_DIR) / "examples" / name, root / "examples" / name);
+  }
+  EXPECT_EQ(RunToEnd(QuentixRun(root / "examples")).shell(), 76);
+  ExpectLines(ReadBytes(root / "examples" / "stderr"),
+              {{"quentix: opening the caller log \"examples\\CALLER1\"", ": Path not found (76)"},
+               {"quentix: hint: relative paths start in the working directory, not in the configuration file's "
+                "folder, and \"examples\\CALLER1\" names a file from " +
+                    root.string() + ": run quentix there, as quentix examples/NODE1.CNF, or give line 1 a path from "
+                                    "the root",
+                ""}});
+  EXPECT_FALSE(fs::exists(root / "examples" / "bill.dat"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Installing like a Unix tool: `cmake --install` puts the program in bin/, its manual page in
-// share/man/man1/ and the README, the licence and the examples in share/doc/quentix/; the page
-// renders without a warning and names every exit status.
+// share/man/man1/ and the README, the pages it links, the licence and the examples in
+// share/doc/quentix/; the page renders without a warning and names every exit status.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,15 @@ TEST(InstallTest, PutsTheProgramItsManualPageAndItsDocumentsUnderThePrefix) {
                            "examples/CALLER1"}) {
     EXPECT_EQ(ReadBytes(doc / name), ReadBytes(kSource / name)) << name;
   }
+  // The README's links lead to its pages and pictures, beside it as in the repository.
+  int linked = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSource / "docs")) {
+    const fs::path name = entry.path().filename();
+    if (name.extension() != ".md" && name.extension() != ".svg") continue;
+    ++linked;
+    EXPECT_EQ(ReadBytes(doc / "docs" / name), ReadBytes(entry.path())) << name;
+  }
+  EXPECT_GT(linked, 0);
 
   // The installed program does the job on the installed examples, copied as the page says.
   fs::copy(doc / "examples", dir.path() / "examples");

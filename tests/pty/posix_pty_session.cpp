@@ -58,7 +58,7 @@ void SetDefaultEnvironment(const std::vector<std::string>& env) {
   } else {
     for (const char* name : kLocale) unsetenv(name);
   }
-  if (!NamesVariable(env, "TERM")) setenv("TERM", "xterm", 1);
+  if (!NamesVariable(env, "TERM")) setenv("TERM", "xterm-16color", 1);
   // Nor do the variables by which the runner's own terminal or multiplexer is known.
   for (const char* name : {"COLORTERM", "TERM_PROGRAM", "XTERM_VERSION", "WT_SESSION",
                            "KONSOLE_VERSION", "VTE_VERSION", "TMUX", "STY"}) {

@@ -27,8 +27,8 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   // Extra environment entries "NAME=value" on top of the test's own environment. Unless they
-  // name a locale (LANG, LC_ALL, LC_CTYPE) the program runs in a UTF-8 locale; TERM is xterm
-  // and COLORTERM and the terminals' own variables (XTERM_VERSION, VTE_VERSION, TMUX ...) unset
+  // name a locale (LANG, LC_ALL, LC_CTYPE) the program runs in a UTF-8 locale; TERM is
+  // xterm-16color and COLORTERM and the terminals' own variables (XTERM_VERSION, VTE_VERSION, TMUX ...) unset
   // unless named, so it sends the 16 ANSI colours, whatever the tests run in.
   std::vector<std::string> env;
   // When set, the program's standard input is this file instead of the pseudo-terminal.

@@ -211,7 +211,8 @@ TEST_F(RunSequenceTest, ReportNamesTheStepTheFileAsTypedAndTheFailure) {
   const std::string one_call = Call("ANN", 5);
   const Case kCases[] = {
       {"short configuration", "CALLER1\r\nBILL.DAT\r\nNode 1\r\n", one_call, 62,
-       "quentix: reading line 4 of the configuration file \"cfg.cnf\"", ": Input past end of file (62)", ""},
+       "quentix: reading line 4 of the configuration file \"cfg.cnf\"", ": Input past end of file (62)",
+       "; this one has 3"},
       {"configuration with LF line ends", "CALLER1\nBILL.DAT\nNode 1\n555-0100\n", one_call, 62,
        "quentix: reading line 2 of the configuration file \"cfg.cnf\"", ": Input past end of file (62)",
        "printf '%s\\r\\n' CALLER1 BILL.DAT 'Node 1' 555-0100 > "},
@@ -242,8 +243,11 @@ TEST_F(RunSequenceTest, ReportNamesTheStepTheFileAsTypedAndTheFailure) {
 TEST_F(RunSequenceTest, ReportShowsTheCommandLineAsTypedNotUpperCased) {
   const RunOutcome outcome = RunFrom({"  ", "none.cnf", "x"});
   EXPECT_EQ(outcome.status, 53);
-  ASSERT_FALSE(outcome.report.empty());
+  ASSERT_EQ(outcome.report.size(), 2u);
   ExpectFailureLine(outcome.report[0], "quentix: opening the configuration file \"none.cnf x\"", ": File not found (53)");
+  // The hint counts the words given, not the blank one.
+  EXPECT_NE(outcome.report[1].find("the 2 arguments were joined with blanks into one name"), std::string::npos)
+      << outcome.report[1];
 }
 
 TEST_F(RunSequenceTest, FailureWhileACallIsShownOrWrittenNamesThatStep) {

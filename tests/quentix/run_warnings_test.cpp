@@ -26,7 +26,7 @@ TEST(RunWarningsTest, WarnsOfLineFeedsInsideLinesAndOfALogWithoutACall) {
   const std::string line_feeds =
       "quentix: warning: the caller log \"CALLER1\" (/home/op/CALLER1) held 242 line feeds that ended no "
       "line; its lines seem to end in LF alone, and only CR LF or CR ends one: " +
-      CallerLogLineEndRemedy("/home/op/CALLER1");
+      CallerLogLineEndRemedy("/home/op/CALLER1", false);
   const std::string no_call =
       "quentix: warning: no completed call in the caller log \"CALLER1\" (/home/op/CALLER1); the bill file "
       "\"bill.dat\" (/home/op/bill.dat) is empty";

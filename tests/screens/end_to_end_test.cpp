@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 // ANSI numbers the colours with red and blue swapped against the PC's order.
 int AnsiColor(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
-// Succeeds when the emulator shows every cell of the expected screen: glyph, foreground,
-// background and blink.
-::testing::AssertionResult TerminalShows(const pty::PtySession& session,
-                                         const console::TextScreen& expected) {
+// Succeeds when the emulator shows every cell of the expected screen, down to `last_row`:
+// glyph, foreground, background and blink.
+::testing::AssertionResult TerminalShows(const pty::PtySession& session, const console::TextScreen& expected,
+                                         int last_row = console::kRows) {
   std::string report;
-  for (int row = 1; row <= console::kRows; ++row) {
+  for (int row = 1; row <= last_row; ++row) {
     for (int col = 1; col <= console::kCols; ++col) {
       const console::Cell want = expected.At(row, col);
       const pty::PtyCell got = session.Cell(row, col);
@@ -113,17 +113,46 @@ TEST(EndToEndTest, ExampleRunShowsTheCompletionWindowAndLeavesTheKey) {
   EXPECT_EQ(session.cursor().col, 1);
 }
 
-TEST(EndToEndTest, MissingConfigurationLeavesTheFailureScreen) {
-  ScopedTempDir dir;
-  pty::PtyOptions options;
-  options.working_dir = dir.path().string();
-  // Standard error goes to a file: what the program says there is another test's.
-  pty::PtySession session({"/bin/sh", "-c", "exec \"$0\" MISSING.CNF 2>stderr", QUENTIX_BINARY}, options);
+// The help text stays, on the background of the moment of failure; below it the terminal is
+// handed back cleared in its own colours, where the prompt (and standard error's lines) follow.
+TEST(EndToEndTest, FailureLeavesTheHelpTextAndClearsBelowItInTheTerminalsOwnColours) {
+  struct Case {
+    const char* name;
+    const char* configuration;  // NODE1.CNF, when there is one
+    int status;
+    console::Attribute cleared;
+  };
+  const Case kCases[] = {
+      {"missing configuration file", nullptr, 53, 0x07},
+      // The log ends right after a "Minutes Used:" line, before any call: the screen is blue.
+      {"log cut short", "CALLER1\r\nBILL.DAT\r\nNode 1\r\n555-0100\r\n", 62, 0x1E},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    if (c.configuration != nullptr) {
+      dir.WriteFile("NODE1.CNF", c.configuration);
+      dir.WriteFile("CALLER1", "11-02-93 (17:41) (1) OTIS PELLINGHAM (2400) (G) MARLOW CREEK, OH\r\n"
+                               "      Minutes Used: 12\r\n");
+    }
+    pty::PtyOptions options;
+    options.working_dir = dir.path().string();
+    // Standard error goes to a file: what the program says there is another test's.
+    pty::PtySession session({"/bin/sh", "-c", "exec \"$0\" NODE1.CNF 2>stderr", QUENTIX_BINARY}, options);
 
-  ASSERT_TRUE(session.WaitForExit(30s));
-  EXPECT_EQ(session.exit_code(), 53);
-  EXPECT_TRUE(TerminalShows(session, ExpectedFailureScreen(0x07).screen()));
-  EXPECT_TRUE(pty::TerminalHandedBack(session, 20, 1));
+    ASSERT_TRUE(session.WaitForExit(30s));
+    EXPECT_EQ(session.exit_code(), c.status);
+    EXPECT_TRUE(TerminalShows(session, ExpectedFailureScreen(c.cleared).screen(), 19));
+    int coloured = 0;
+    for (int row = 20; row <= console::kRows; ++row) {
+      for (int col = 1; col <= console::kCols; ++col) {
+        const pty::PtyCell cell = session.Cell(row, col);
+        if (cell.glyph != U' ' || cell.fg != -1 || cell.bg != -1) ++coloured;
+      }
+    }
+    EXPECT_EQ(coloured, 0) << "cells below the help text not blank in the default colours";
+    EXPECT_TRUE(pty::TerminalHandedBack(session, 20, 1));
+  }
 }
 
 }  // namespace
