@@ -43,7 +43,7 @@ int RunHost::Run(const std::vector<std::string>& arguments) {
   TellOfRefusedOutput(outcome);
   // A failure leaves its help text to be read; standard error's lines and the prompt follow
   // it on rows of the terminal's own colours, not on the failure screen's background.
-  if (outcome.status != 0) session_->output().ClearBelowCursorOnHandBack();
+  if (outcome.status != 0) session_.output->ClearBelowCursorOnHandBack();
   return report_.Keep(std::move(outcome));
 }
 

@@ -214,7 +214,7 @@ TEST(FailureHintTest, RelativePathFoundFromTheConfigurationsFolderOrAboveNamesWh
   dir.WriteFile("cfg/NODE1.CNF", "");
   dir.WriteFile("cfg/caller1", "");
   dir.WriteFile("cfg/out/BILL.DAT", "");
-  files::PosixFileSystem file_system;
+  files::HostFileSystem file_system;
   const auto hint_from = [&](const std::filesystem::path& working, std::string_view configuration, RunStage stage,
                              std::string_view typed, FailureKind kind) {
     testing::ScopedCurrentDirectory in(working);

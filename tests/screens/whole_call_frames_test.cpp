@@ -97,12 +97,13 @@ int WholeCallShown(const ShownCall& shown) {
   return -1;
 }
 
-// Whether the stopped process is inside a write system call, or at its end.
+// Whether the stopped process is inside the write of a frame: in a write system call, or in
+// the wait for the terminal to take the rest of a frame it took only a piece of.
 bool HeldInAWrite(int pid) {
   std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   syscall >> number;
-  return number == SYS_write;
+  return number == SYS_write || number == SYS_ppoll;
 }
 
 // Takes in output until the program has written nothing for a while.
