@@ -14,6 +14,7 @@
 
 #include "files/channel_table.h"
 #include "files/host_error_kinds.h"
+#include "files/standard_streams.h"
 #include "files/windows_call_path.h"
 #include "tests/files/temp_directory_fixture.h"
 #include "tests/support/failure_matchers.h"
@@ -371,6 +372,26 @@ class ScopedStandardHandle {
   DWORD stream_;
   HANDLE previous_;
 };
+
+// A standard handle missing when the run starts is a closed stream: a device channel on it is
+// "Device unavailable", and the line names the stream.
+TEST_F(WindowsFileSystemTest, ADeviceChannelOnAMissingStandardHandleIsUnavailable) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+  SecureStandardStreams();
+  EXPECT_TRUE(StandardStreamClosed(StandardStream::kOutput));
+  try {
+    channels_.OpenFile("PIPE:", 3, FileMode::kOutput);
+    ADD_FAILURE() << "opened";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::kDeviceUnavailable);
+    EXPECT_EQ(failure.detail().circumstance, "standard output is closed");
+    EXPECT_EQ(failure.detail().host_path, "standard output");
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SecureStandardStreams();
+  EXPECT_FALSE(StandardStreamClosed(StandardStream::kOutput));
+}
 
 TEST_F(WindowsFileSystemTest, DevicesUseTheStandardStreamsAndTheHostsOwnDevices) {
   Write("piped.txt", "one\r\ntwo\r\n");
