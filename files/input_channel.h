@@ -47,11 +47,19 @@ class InputChannel {
   void CheckLineLength(std::size_t size) const;
   // The carriage return just read ends the line: a line feed directly after it goes with it.
   void EndLineAtCarriageReturn();
-  // A line that could not be shown in the buffer, gathered across blocks, line feeds or bytes 0.
-  std::string_view GatheredLine();
-  void Append(const char* bytes, std::size_t count);
-  void GatherLine();
-  void GatherLineFeeds();
+  // The line from `start`, whose first run of ordinary bytes ends at `stop` in something other
+  // than a carriage return with a byte after it in the buffer.
+  std::string_view LineBeyondItsFirstRun(std::size_t start, std::size_t stop);
+  // A line that could not be shown in the buffer, gathered across blocks or bytes 0: its
+  // bytes from `start` to `stop`, where the scan stands, and the line feeds among them.
+  std::string_view GatheredLine(std::size_t start, std::size_t stop, std::uint64_t line_feeds);
+  // Appends bytes holding `line_feeds` line feeds to the line being gathered; when the line
+  // grows too long only the line feeds of the part that fits are counted.
+  void Append(const char* bytes, std::size_t count, std::uint64_t line_feeds);
+  // "Illegal function call" for a line too long, after counting the line feeds among the
+  // `fitting` bytes from `bytes` that still fit it.
+  [[noreturn]] void RaiseLineTooLong(const char* bytes, std::size_t fitting);
+  void GatherLine(bool after_line_feed);
 
   HostFile& file_;
   const bool disk_;
@@ -87,7 +95,7 @@ inline std::string_view InputChannel::NextLine() {
     EndLineAtCarriageReturn();
     return {buffer + start, stop - start};
   }
-  return GatheredLine();
+  return LineBeyondItsFirstRun(start, stop);
 }
 
 inline void InputChannel::CheckLineLength(std::size_t size) const {

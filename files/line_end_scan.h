@@ -43,6 +43,52 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
 #endif
 }
 
+// The position of the first carriage return or byte 0 at or after `from`, passing over line
+// feeds; adds the number of line feeds passed to `line_feeds`. The bytes must end as for
+// NextLineByte. A line that lost its carriage returns is line feeds every few dozen bytes, so
+// they are counted, not stopped at.
+inline std::size_t NextReturnOrZero(const char* bytes, std::size_t from, std::uint64_t& line_feeds) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const auto stops = [&](__m128i block) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, carriage_return), _mm_cmpeq_epi8(block, zero)))));
+  };
+  const auto feeds = [&](__m128i block) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, line_feed))));
+  };
+  static_assert(kScanWidth == 64);
+  for (const char* at = bytes + from;; at += kScanWidth) {
+    const __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
+    const std::uint64_t stop = stops(b0) | stops(b1) << 16 | stops(b2) << 32 | stops(b3) << 48;
+    if (stop == 0) {
+      // Each match is -1 in its byte: four blocks' matches summed, negated and added up across
+      // the bytes give the count.
+      const __m128i matches = _mm_add_epi8(_mm_add_epi8(_mm_cmpeq_epi8(b0, line_feed), _mm_cmpeq_epi8(b1, line_feed)),
+                                           _mm_add_epi8(_mm_cmpeq_epi8(b2, line_feed), _mm_cmpeq_epi8(b3, line_feed)));
+      const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(zero, matches), zero);
+      line_feeds += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+      continue;
+    }
+    const auto offset = static_cast<unsigned>(__builtin_ctzll(stop));
+    std::uint64_t before = (feeds(b0) | feeds(b1) << 16 | feeds(b2) << 32 | feeds(b3) << 48) &
+                           ((std::uint64_t{1} << offset) - 1);
+    for (; before != 0; before &= before - 1) ++line_feeds;
+    return static_cast<std::size_t>(at - bytes) + offset;
+  }
+#else
+  std::size_t at = from;
+  for (; bytes[at] != kCarriageReturn && bytes[at] != 0; ++at) {
+    if (bytes[at] == kLineFeed) ++line_feeds;
+  }
+  return at;
+#endif
+}
+
 // The position of the first byte other than 0 at or after `from`, or `end` when there is none
 // before it. Looks at eight bytes at a time.
 inline std::size_t PastZeroBytes(const char* bytes, std::size_t from, std::size_t end) {
