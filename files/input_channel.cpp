@@ -6,7 +6,6 @@
 #include <new>
 
 #include "files/buffer_sizes.h"
-#include "files/end_of_file_mark.h"
 #include "files/failure.h"
 #include "files/line_end_scan.h"
 
@@ -28,20 +27,8 @@ bool InputChannel::FetchBlock() {
   fill_ = 0;
   buffer_[0] = 0;  // an empty buffer: a line scan stops at once
   if (!data_left_) return false;
-  if (data_ends_with_block_) {
-    data_left_ = false;
-    return false;
-  }
-  std::size_t count = file_.Read(buffer_.get(), kReadSize);
+  const std::size_t count = file_.Read(buffer_.get(), kReadSize);
   if (count > 0) ++blocks_read_;
-  // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
-  if (disk_) {
-    const std::size_t end_mark = FirstEndOfFileMark(buffer_.get(), count);
-    if (end_mark < count) {
-      count = end_mark;
-      data_ends_with_block_ = true;
-    }
-  }
   std::memset(buffer_.get() + count, 0, kScanWidth);
   if (count == 0) {
     data_left_ = false;
@@ -102,6 +89,8 @@ void InputChannel::GatherLine(bool after_line_feed) {
   for (;;) {
     if (position_ == fill_) {
       if (!FetchBlock()) return;  // the end of the data ends the line
+    } else if (!HasByte()) {
+      return;  // a Ctrl-Z ends the data, and the line with it
     } else {
       const char byte = buffer_[position_++];
       if (byte == kCarriageReturn) {
@@ -110,10 +99,12 @@ void InputChannel::GatherLine(bool after_line_feed) {
           return;
         }
         Append(&byte, 1, 0);
-      } else {
+      } else if (byte == 0) {
         // A byte 0 is dropped, and so is the run of them it begins, passed over a word at a
         // time rather than a scan each: a crash can leave a file of nothing else.
         position_ = PastZeroBytes(buffer_.get(), position_, fill_);
+      } else {
+        Append(&byte, 1, 0);  // a Ctrl-Z from a device, delivered like any other byte
       }
       after_line_feed = false;
     }

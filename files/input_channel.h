@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "files/end_of_file_mark.h"
 #include "files/failure.h"
 #include "files/file_system.h"
 #include "files/line_end_scan.h"
@@ -26,8 +27,12 @@ class InputChannel {
   // after a carriage return is consumed with it.
   InputChannel(HostFile& file, bool disk, bool looks_past_carriage_return);
 
-  // True when a byte is left to read, reading the next block when the buffer is used up.
-  bool HasByte() { return position_ < fill_ || FetchBlock(); }
+  // True when a byte is left to read, reading the next block when the buffer is used up. A
+  // Ctrl-Z that ends a disk file's data is found here when a line would begin at it, and by the
+  // line's scan inside one; the channel then stays at it.
+  bool HasByte() {
+    return (position_ < fill_ || FetchBlock()) && (buffer_[position_] != kEndOfFileMark || !disk_);
+  }
   // The next line without its line end, or "Input past end of file" when no data is left. A
   // view valid until the channel is next read or tested: of the line where it stands in the
   // buffer when the line and what ends it are there (nothing is copied), else of the channel's
@@ -70,10 +75,8 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t fill_ = 0;
   std::size_t position_ = 0;
-  // Set at opening, cleared for good when the data ends.
+  // Set at opening, cleared for good when a read gives nothing.
   bool data_left_ = true;
-  // A Ctrl-Z byte ended the data inside the block in the buffer.
-  bool data_ends_with_block_ = false;
   // A line that could not be shown in the buffer, gathered here.
   Text gathered_;
   std::uint64_t blocks_read_ = 0;
@@ -92,7 +95,7 @@ inline std::string_view InputChannel::NextLine() {
   if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
     CheckLineLength(stop - start);
     position_ = stop + 1;
-    EndLineAtCarriageReturn();
+    if (looks_past_carriage_return_ && buffer[position_] == kLineFeed) ++position_;
     return {buffer + start, stop - start};
   }
   return LineBeyondItsFirstRun(start, stop);
