@@ -12,6 +12,7 @@
 #include "files/file_system.h"
 #include "files/input_channel.h"
 #include "files/line_view.h"
+#include "files/output_channel.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -46,6 +47,16 @@ class ChannelTable {
   // write-out cuts an ordinary file back to the last marked end that reached it, so the file
   // holds only whole records, whatever bytes they contain.
   void MarkRecordEnd(int channel);
+  // Where a record of up to `size` bytes can be laid out straight in an output channel's
+  // buffer, when the buffer has that much room left before it must be written out; else null,
+  // also for a channel that is not open for output (which PutBytes then refuses).
+  char* RecordArea(int channel, std::size_t size) {
+    OutputChannel* output = OutputOf(channel);
+    return output == nullptr ? nullptr : output->Room(size);
+  }
+  // The record laid out from RecordArea's pointer up to `end` is put, and a whole record ends
+  // after it, as PutBytes and MarkRecordEnd would do with its bytes; nothing is written out.
+  void PutRecordArea(int channel, const char* end) { OutputOf(channel)->PutLaidOutRecord(end); }
   // Closes every open channel, writing out pending output first and syncing ordinary files.
   // All channels are closed even when one fails; the first failure is raised afterwards. A last
   // write-out that waits for a pipe or terminal and is ended by a stop signal drops the rest of
@@ -76,6 +87,10 @@ class ChannelTable {
   InputChannel* InputOf(int channel) const {
     return channel < kFirstChannel || channel > kLastChannel ? nullptr : inputs_[static_cast<std::size_t>(channel)];
   }
+  // The writing side of an open output channel, else null.
+  OutputChannel* OutputOf(int channel) const {
+    return channel < kFirstChannel || channel > kLastChannel ? nullptr : outputs_[static_cast<std::size_t>(channel)];
+  }
   [[noreturn]] void RaiseNotInput(int channel, FailureKind kind);
 
   FileSystem& file_system_;
@@ -83,6 +98,9 @@ class ChannelTable {
   // The reading side of each open input channel, held in its record: the run loop and the
   // scanner ask for it on every line, and reach it here without a call.
   std::array<InputChannel*, kLastChannel + 1> inputs_{};
+  // The same for the writing side of each open output channel: the bill writer lays every
+  // record out in its buffer.
+  std::array<OutputChannel*, kLastChannel + 1> outputs_{};
 };
 
 inline LineView ChannelTable::ReadLine(int channel) {
