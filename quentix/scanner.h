@@ -9,6 +9,7 @@
 #include "files/text.h"
 #include "quentix/bill_record.h"
 #include "quentix/run_screens.h"
+#include "quentix/text_operations.h"
 
 namespace quentix {
 
@@ -35,7 +36,8 @@ class Scanner {
   Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone);
 
   // Reads one line of the caller log, or two when the first is a "Minutes Used:" line; for a
-  // completed call it first has the call shown, then writes its bill record.
+  // completed call it first has the call shown, then writes its bill record. Inline: it runs
+  // for every line, and its two column tests are all most lines ask for.
   void ScanStep();
 
   // The values that last from call to call: those of the last log-on line, empty while there was
@@ -50,6 +52,12 @@ class Scanner {
   std::uint64_t calls_found() const { return calls_found_; }
 
  private:
+  // Keeps the four log-on values of a log-on line.
+  void TakeLogOn(std::string_view line);
+  // Ends the call that the "Minutes Used:" line closes: reads the log-off line after it, has
+  // the call shown and writes its bill record.
+  void CompleteCall(std::string_view minutes_line);
+
   // A log-on value, kept in place: it outlives the line it was taken from by many lines.
   template <std::size_t kLongest>
   class KeptField {
@@ -75,5 +83,18 @@ class Scanner {
   std::int16_t minutes_used_ = 0;
   std::uint64_t calls_found_ = 0;
 };
+
+// A log-on line has "(" in column 10.
+inline constexpr std::string_view kLogOnMarker = "(";
+// A "Minutes Used:" line begins with these 19 columns.
+inline constexpr std::string_view kMinutesMarker = "      Minutes Used:";
+
+inline void Scanner::ScanStep() {
+  // A view of the line: taken apart at once, never kept past the next read.
+  const std::string_view line = channels_.ReadLine(kCallerLogChannel);
+  // Both tests are made on every line; none passes both, as column 10 of the marker is "u".
+  if (TextEquals(Substring(line, 10, 1), kLogOnMarker)) TakeLogOn(line);
+  if (TextEquals(Substring(line, 1, 19), kMinutesMarker)) CompleteCall(line);
+}
 
 }  // namespace quentix
