@@ -68,6 +68,12 @@ class ChannelTable {
   // How many reads of an input channel have given bytes so far (0 for any other channel): a
   // caller that acts once per block looks for a change.
   std::uint64_t BlocksRead(int channel) const;
+  // True when the next byte of an input channel is in its buffer, so that a line begins there
+  // without a read (false for any other channel).
+  bool HasBufferedByte(int channel) const {
+    const InputChannel* input = InputOf(channel);
+    return input != nullptr && input->HasBufferedByte();
+  }
   // How many line feeds the lines read so far from an input channel held: a log whose line
   // ends lost their carriage returns reads as one long line full of them.
   std::uint64_t LineFeedsInLines(int channel) const;

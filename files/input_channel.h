@@ -33,6 +33,10 @@ class InputChannel {
   bool HasByte() {
     return (position_ < fill_ || FetchBlock()) && (buffer_[position_] != kEndOfFileMark || !disk_);
   }
+  // True when the next byte is in the buffer: reading on needs no read of a block to begin.
+  bool HasBufferedByte() const {
+    return position_ < fill_ && (buffer_[position_] != kEndOfFileMark || !disk_);
+  }
   // The next line without its line end, or "Input past end of file" when no data is left. A
   // view valid until the channel is next read or tested: of the line where it stands in the
   // buffer when the line and what ends it are there (nothing is copied), else of the channel's

@@ -60,6 +60,13 @@ std::int16_t MinutesUsedOf(std::string_view line) {
 Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
     : channels_(channels), screens_(screens), node_phone_(node_phone) {}
 
+void Scanner::ScanBufferedLines() {
+  const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel);
+  do {
+    ScanStep();
+  } while (channels_.BlocksRead(kCallerLogChannel) == blocks && channels_.HasBufferedByte(kCallerLogChannel));
+}
+
 void Scanner::TakeLogOn(std::string_view line) {
   date_on_.Keep(Substring(line, 1, 8));
   time_on_.Keep(Substring(line, 11, 5));
@@ -79,6 +86,7 @@ void Scanner::CompleteCall(std::string_view minutes_line) {
   screens_.ShowCall(call);
   WriteBillRecord(channels_, call);
   ++calls_found_;
+  lines_scanned_ += 2;
 }
 
 }  // namespace quentix

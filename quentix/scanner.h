@@ -39,6 +39,10 @@ class Scanner {
   // completed call it first has the call shown, then writes its bill record. Inline: it runs
   // for every line, and its two column tests are all most lines ask for.
   void ScanStep();
+  // Scan steps, at least one, for as long as the next line begins in the caller log's buffer
+  // and no block has been read meanwhile: one call takes all of a block's lines, and the
+  // caller looks at what else is due once a block has been read.
+  void ScanBufferedLines();
 
   // The values that last from call to call: those of the last log-on line, empty while there was
   // none, and the minutes of the last "Minutes Used:" line.
@@ -50,6 +54,9 @@ class Scanner {
   Text log_node() const { return Text(log_node_.view()); }
   // How many completed calls were handed on so far.
   std::uint64_t calls_found() const { return calls_found_; }
+  // The line of the caller log that the scan step in progress began with, or the next step
+  // will begin with: a step that ends a call reads one more.
+  std::uint64_t step_line() const { return lines_scanned_ + 1; }
 
  private:
   // Keeps the four log-on values of a log-on line.
@@ -82,6 +89,8 @@ class Scanner {
   KeptField<24> caller_name_;
   std::int16_t minutes_used_ = 0;
   std::uint64_t calls_found_ = 0;
+  // The lines of the steps done so far.
+  std::uint64_t lines_scanned_ = 0;
 };
 
 // A log-on line has "(" in column 10.
@@ -94,7 +103,11 @@ inline void Scanner::ScanStep() {
   const std::string_view line = channels_.ReadLine(kCallerLogChannel);
   // Both tests are made on every line; none passes both, as column 10 of the marker is "u".
   if (TextEquals(Substring(line, 10, 1), kLogOnMarker)) TakeLogOn(line);
-  if (TextEquals(Substring(line, 1, 19), kMinutesMarker)) CompleteCall(line);
+  if (TextEquals(Substring(line, 1, 19), kMinutesMarker)) {
+    CompleteCall(line);
+    return;
+  }
+  ++lines_scanned_;
 }
 
 }  // namespace quentix
