@@ -111,10 +111,6 @@ void Console::PutGlyphs(std::string_view glyphs) {
   }
 }
 
-void Console::StoreRow(int row, int col, std::string_view glyphs, std::size_t blanks) {
-  StoreCellRun(&screen_.At(row, col), glyphs, blanks, attr_);
-}
-
 void Console::PutBlanks(std::size_t count) {
   while (count > 0) {
     const std::size_t part = std::min(count, kBlankRow.size());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cell_run.h"
 #include "console/console_output.h"
 #include "console/control_code_scan.h"
 #include "console/text_screen.h"
@@ -137,7 +138,10 @@ class Console {
   void PutGlyphs(std::string_view glyphs);
   void PutBlanks(std::size_t count);
   // Stores glyphs, then blanks, in the current attribute from (row, col) on; they fit the row.
-  void StoreRow(int row, int col, std::string_view glyphs, std::size_t blanks);
+  // Inline, for the progress screen's every call.
+  void StoreRow(int row, int col, std::string_view glyphs, std::size_t blanks) {
+    StoreCellRun(&screen_.At(row, col), glyphs, blanks, attr_);
+  }
   // One of the codes below 32 that act instead of showing a glyph.
   void ActOnCode(std::uint8_t code);
   // Cells left on the cursor's row.
