@@ -37,6 +37,10 @@ class ChannelTable {
   // The next line of an input channel, without its line end; valid until the channel is next
   // read, tested or closed.
   LineView ReadLine(int channel);
+  // The same for an input channel whose next byte is known to be in its buffer
+  // (HasBufferedByte, or AtEndOfFile false just before): the one reader of every line of the
+  // log looks for that byte only once.
+  LineView ReadBufferedLine(int channel);
   // True when no data is left to read on the input channel; consumes nothing.
   bool AtEndOfFile(int channel);
   // Puts the bytes into an output channel's buffer in order, writing the buffer out whenever
@@ -113,6 +117,12 @@ inline LineView ChannelTable::ReadLine(int channel) {
   InputChannel* input = InputOf(channel);
   if (input == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
   return LineView(input->NextLine());
+}
+
+inline LineView ChannelTable::ReadBufferedLine(int channel) {
+  InputChannel* input = InputOf(channel);
+  if (input == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
+  return LineView(input->NextBufferedLine());
 }
 
 inline bool ChannelTable::AtEndOfFile(int channel) {

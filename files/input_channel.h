@@ -42,6 +42,9 @@ class InputChannel {
   // buffer when the line and what ends it are there (nothing is copied), else of the channel's
   // own storage.
   std::string_view NextLine();
+  // The same when the next byte is known to be in the buffer (HasBufferedByte), as the caller
+  // has just found: nothing is looked at twice.
+  std::string_view NextBufferedLine();
 
   // How many reads have given bytes so far.
   std::uint64_t blocks_read() const { return blocks_read_; }
@@ -91,6 +94,10 @@ class InputChannel {
 // instructions than the line's scan itself saves.
 inline std::string_view InputChannel::NextLine() {
   if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
+  return NextBufferedLine();
+}
+
+inline std::string_view InputChannel::NextBufferedLine() {
   const char* const buffer = buffer_.get();
   const std::size_t start = position_;
   const std::size_t stop = NextLineByte(buffer, start);

@@ -63,7 +63,7 @@ Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text&
 void Scanner::ScanBufferedLines() {
   const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel);
   do {
-    ScanStep();
+    TakeLine(channels_.ReadBufferedLine(kCallerLogChannel));
   } while (channels_.BlocksRead(kCallerLogChannel) == blocks && channels_.HasBufferedByte(kCallerLogChannel));
 }
 

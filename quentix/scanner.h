@@ -41,7 +41,8 @@ class Scanner {
   void ScanStep();
   // Scan steps, at least one, for as long as the next line begins in the caller log's buffer
   // and no block has been read meanwhile: one call takes all of a block's lines, and the
-  // caller looks at what else is due once a block has been read.
+  // caller looks at what else is due once a block has been read. The caller has just found a
+  // byte left (AtEndOfFile false).
   void ScanBufferedLines();
 
   // The values that last from call to call: those of the last log-on line, empty while there was
@@ -59,6 +60,8 @@ class Scanner {
   std::uint64_t step_line() const { return lines_scanned_ + 1; }
 
  private:
+  // The scan step of a line just read.
+  void TakeLine(std::string_view line);
   // Keeps the four log-on values of a log-on line.
   void TakeLogOn(std::string_view line);
   // Ends the call that the "Minutes Used:" line closes: reads the log-off line after it, has
@@ -98,9 +101,10 @@ inline constexpr std::string_view kLogOnMarker = "(";
 // A "Minutes Used:" line begins with these 19 columns.
 inline constexpr std::string_view kMinutesMarker = "      Minutes Used:";
 
-inline void Scanner::ScanStep() {
-  // A view of the line: taken apart at once, never kept past the next read.
-  const std::string_view line = channels_.ReadLine(kCallerLogChannel);
+// A view of the line: taken apart at once, never kept past the next read.
+inline void Scanner::ScanStep() { TakeLine(channels_.ReadLine(kCallerLogChannel)); }
+
+inline void Scanner::TakeLine(std::string_view line) {
   // Both tests are made on every line; none passes both, as column 10 of the marker is "u".
   if (TextEquals(Substring(line, 10, 1), kLogOnMarker)) TakeLogOn(line);
   if (TextEquals(Substring(line, 1, 19), kMinutesMarker)) {
