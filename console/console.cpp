@@ -88,7 +88,6 @@ void Console::WaitForKey() {
 
 void Console::Present() { output_.Present(screen_, cursor()); }
 
-CursorState Console::cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
 
 void Console::PutCharacters(std::string_view text) {
   while (!text.empty()) {

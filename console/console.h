@@ -82,7 +82,7 @@ class Console {
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
   // The display's cursor: the console's position (column 81 shows at 80) and visibility.
-  CursorState cursor() const;
+  CursorState cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
 
   int CursorRow() const { return row_; }
   // 1-81; 81 means a character was just written in column 80 and the next one wraps first.
