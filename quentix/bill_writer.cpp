@@ -49,7 +49,8 @@ void PutPieces(const BillRecord& record, Put put, PutNumber put_number) {
 char* PutDigits(char* at, std::int16_t minutes) { return std::to_chars(at, at + kMostDigits, minutes).ptr; }
 
 // Lays the record's bytes out from `at`, which has room for them; returns where they end.
-char* LaidOut(const BillRecord& record, char* at) {
+// Flattened: the framing between the fields is then a few stores of constants.
+[[gnu::flatten]] char* LaidOut(const BillRecord& record, char* at) {
   PutPieces(
       record,
       [&at](std::string_view piece) {
