@@ -23,20 +23,27 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
 #if defined(__SSE2__)
   // One test finds every byte up to 26, which takes in all four; the few other control bytes
   // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
-  // 64 bytes are looked at together.
+  // 64 bytes are looked at together; past them, a long line's next 64 bytes are first tested
+  // as one for any such byte.
   const __m128i twenty_six = _mm_set1_epi8(kEndOfFileMark);
   const auto up_to_26 = [&twenty_six](const char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block))));
+    return _mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block);
+  };
+  const auto mask = [](__m128i matches) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)));
   };
   static_assert(kScanWidth == 64);
   for (const char* at = bytes + from;; at += kScanWidth) {
-    std::uint64_t mask =
-        up_to_26(at) | up_to_26(at + 16) << 16 | up_to_26(at + 32) << 32 | up_to_26(at + 48) << 48;
-    for (; mask != 0; mask &= mask - 1) {
-      const auto offset = static_cast<std::size_t>(__builtin_ctzll(mask));
+    for (std::uint64_t found = mask(up_to_26(at)) | mask(up_to_26(at + 16)) << 16 |
+                               mask(up_to_26(at + 32)) << 32 | mask(up_to_26(at + 48)) << 48;
+         found != 0; found &= found - 1) {
+      const auto offset = static_cast<std::size_t>(__builtin_ctzll(found));
       if ((kStops >> static_cast<unsigned char>(at[offset]) & 1u) != 0) return static_cast<std::size_t>(at - bytes) + offset;
+    }
+    while (mask(_mm_or_si128(_mm_or_si128(up_to_26(at + kScanWidth), up_to_26(at + kScanWidth + 16)),
+                             _mm_or_si128(up_to_26(at + kScanWidth + 32), up_to_26(at + kScanWidth + 48)))) == 0) {
+      at += kScanWidth;
     }
   }
 #else
@@ -60,33 +67,37 @@ inline std::size_t NextReturnOrZero(const char* bytes, std::size_t from, std::ui
   const __m128i line_feed = _mm_set1_epi8(kLineFeed);
   const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
   const auto others_up_to_26 = [&twenty_six](__m128i block, __m128i feeds) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_andnot_si128(feeds, _mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block)))));
+    return _mm_andnot_si128(feeds, _mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block));
   };
   const auto mask = [](__m128i matches) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)));
   };
+  // The line feeds of the 64-byte steps passed whole, added up in two 64-bit halves.
+  __m128i counted = zero;
   static_assert(kScanWidth == 64);
   for (const char* at = bytes + from;; at += kScanWidth) {
     const __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
     const __m128i f0 = _mm_cmpeq_epi8(b0, line_feed), f1 = _mm_cmpeq_epi8(b1, line_feed),
                   f2 = _mm_cmpeq_epi8(b2, line_feed), f3 = _mm_cmpeq_epi8(b3, line_feed);
-    for (std::uint64_t others = others_up_to_26(b0, f0) | others_up_to_26(b1, f1) << 16 |
-                                others_up_to_26(b2, f2) << 32 | others_up_to_26(b3, f3) << 48;
-         others != 0; others &= others - 1) {
-      const auto offset = static_cast<unsigned>(__builtin_ctzll(others));
-      if ((kStops >> static_cast<unsigned char>(at[offset]) & 1u) == 0) continue;
-      std::uint64_t before =
-          (mask(f0) | mask(f1) << 16 | mask(f2) << 32 | mask(f3) << 48) & ((std::uint64_t{1} << offset) - 1);
-      for (; before != 0; before &= before - 1) ++line_feeds;
-      return static_cast<std::size_t>(at - bytes) + offset;
+    const __m128i o0 = others_up_to_26(b0, f0), o1 = others_up_to_26(b1, f1), o2 = others_up_to_26(b2, f2),
+                  o3 = others_up_to_26(b3, f3);
+    if (mask(_mm_or_si128(_mm_or_si128(o0, o1), _mm_or_si128(o2, o3))) != 0) {
+      for (std::uint64_t others = mask(o0) | mask(o1) << 16 | mask(o2) << 32 | mask(o3) << 48; others != 0;
+           others &= others - 1) {
+        const auto offset = static_cast<unsigned>(__builtin_ctzll(others));
+        if ((kStops >> static_cast<unsigned char>(at[offset]) & 1u) == 0) continue;
+        std::uint64_t before =
+            (mask(f0) | mask(f1) << 16 | mask(f2) << 32 | mask(f3) << 48) & ((std::uint64_t{1} << offset) - 1);
+        for (; before != 0; before &= before - 1) ++line_feeds;
+        line_feeds += static_cast<std::uint64_t>(_mm_cvtsi128_si64(counted)) +
+                      static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(counted, counted)));
+        return static_cast<std::size_t>(at - bytes) + offset;
+      }
     }
     // Each line feed is -1 in its byte: the four blocks' summed, negated and added up across
     // the bytes give their count.
-    const __m128i sums =
-        _mm_sad_epu8(_mm_sub_epi8(zero, _mm_add_epi8(_mm_add_epi8(f0, f1), _mm_add_epi8(f2, f3))), zero);
-    line_feeds += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-                  static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    counted = _mm_add_epi64(
+        counted, _mm_sad_epu8(_mm_sub_epi8(zero, _mm_add_epi8(_mm_add_epi8(f0, f1), _mm_add_epi8(f2, f3))), zero));
   }
 #else
   std::size_t at = from;
