@@ -24,14 +24,19 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
   // One test finds every byte up to 26, which takes in all four; the few other control bytes
   // among them are passed over one by one. A line of the log is 64 bytes with its line end, so
   // 64 bytes are looked at together; past them, a long line's next 64 bytes are first tested
-  // as one for any such byte.
+  // as one for any such byte, by their smallest.
   const __m128i twenty_six = _mm_set1_epi8(kEndOfFileMark);
-  const auto up_to_26 = [&twenty_six](const char* at) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return _mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block);
+  const auto up_to_26_of = [&twenty_six](__m128i block) { return _mm_cmpeq_epi8(_mm_min_epu8(block, twenty_six), block); };
+  const auto up_to_26 = [&up_to_26_of](const char* at) {
+    return up_to_26_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
   };
   const auto mask = [](__m128i matches) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)));
+  };
+  // The smallest byte of each of the 16 positions of 64 bytes.
+  const auto smallest = [](const char* step) {
+    const auto load = [step](std::size_t offset) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + offset)); };
+    return _mm_min_epu8(_mm_min_epu8(load(0), load(16)), _mm_min_epu8(load(32), load(48)));
   };
   static_assert(kScanWidth == 64);
   for (const char* at = bytes + from;; at += kScanWidth) {
@@ -41,10 +46,8 @@ inline std::size_t NextLineByte(const char* bytes, std::size_t from) {
       const auto offset = static_cast<std::size_t>(__builtin_ctzll(found));
       if ((kStops >> static_cast<unsigned char>(at[offset]) & 1u) != 0) return static_cast<std::size_t>(at - bytes) + offset;
     }
-    while (mask(_mm_or_si128(_mm_or_si128(up_to_26(at + kScanWidth), up_to_26(at + kScanWidth + 16)),
-                             _mm_or_si128(up_to_26(at + kScanWidth + 32), up_to_26(at + kScanWidth + 48)))) == 0) {
-      at += kScanWidth;
-    }
+    // The smallest of the next 64 bytes is above 26 for all of them to be passed.
+    while (mask(up_to_26_of(smallest(at + kScanWidth))) == 0) at += kScanWidth;
   }
 #else
   std::size_t at = from;
