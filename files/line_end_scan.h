@@ -82,11 +82,14 @@ inline std::size_t NextReturnOrZero(const char* bytes, std::size_t from, std::ui
     const __m128i b0 = load(at), b1 = load(at + 16), b2 = load(at + 32), b3 = load(at + 48);
     const __m128i f0 = _mm_cmpeq_epi8(b0, line_feed), f1 = _mm_cmpeq_epi8(b1, line_feed),
                   f2 = _mm_cmpeq_epi8(b2, line_feed), f3 = _mm_cmpeq_epi8(b3, line_feed);
-    const __m128i o0 = others_up_to_26(b0, f0), o1 = others_up_to_26(b1, f1), o2 = others_up_to_26(b2, f2),
-                  o3 = others_up_to_26(b3, f3);
-    if (mask(_mm_or_si128(_mm_or_si128(o0, o1), _mm_or_si128(o2, o3))) != 0) {
-      for (std::uint64_t others = mask(o0) | mask(o1) << 16 | mask(o2) << 32 | mask(o3) << 48; others != 0;
-           others &= others - 1) {
+    // With each line feed made 255, the smallest of the 64 bytes tells whether any other byte
+    // up to 26 is among them.
+    const __m128i smallest = _mm_min_epu8(_mm_min_epu8(_mm_or_si128(b0, f0), _mm_or_si128(b1, f1)),
+                                          _mm_min_epu8(_mm_or_si128(b2, f2), _mm_or_si128(b3, f3)));
+    if (mask(_mm_cmpeq_epi8(_mm_min_epu8(smallest, twenty_six), smallest)) != 0) {
+      for (std::uint64_t others = mask(others_up_to_26(b0, f0)) | mask(others_up_to_26(b1, f1)) << 16 |
+                                  mask(others_up_to_26(b2, f2)) << 32 | mask(others_up_to_26(b3, f3)) << 48;
+           others != 0; others &= others - 1) {
         const auto offset = static_cast<unsigned>(__builtin_ctzll(others));
         if ((kStops >> static_cast<unsigned char>(at[offset]) & 1u) == 0) continue;
         std::uint64_t before =
