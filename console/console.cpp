@@ -67,6 +67,12 @@ void Console::PutNumber(std::int16_t value, bool line_end) {
 
 void Console::PutBytes(std::string_view bytes) { PutCharacters(bytes); }
 
+void Console::PutAnyTextAndLineEnd(std::string_view text, std::size_t blanks, bool line_end) {
+  PutAnyText(text, blanks);
+  if (line_end) NewLine();
+  if (!shows_cells_) output_.Text(text, blanks, line_end);
+}
+
 void Console::PutAnyText(std::string_view text, std::size_t blanks) {
   if (text.size() + blanks > Room() && col_ != 1) NewLine();
   PutCharacters(text);
@@ -82,7 +88,6 @@ void Console::WaitForKey() {
 
 void Console::Present() { output_.Present(screen_, cursor()); }
 
-CursorState Console::cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
 
 void Console::PutCharacters(std::string_view text) {
   while (!text.empty()) {
@@ -99,14 +104,10 @@ void Console::PutGlyphs(std::string_view glyphs) {
   while (!glyphs.empty()) {
     if (col_ > kCols) NewLine();
     const std::size_t taken = std::min(glyphs.size(), Room());
-    if (shows_cells_) StoreRow(glyphs.substr(0, taken), 0);
+    if (shows_cells_) StoreRow(row_, col_, glyphs.substr(0, taken), 0);
     col_ += static_cast<int>(taken);
     glyphs.remove_prefix(taken);
   }
-}
-
-void Console::StoreRow(std::string_view glyphs, std::size_t blanks) {
-  StoreCellRun(&screen_.At(row_, col_), glyphs, blanks, attr_);
 }
 
 void Console::PutBlanks(std::size_t count) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cell_run.h"
 #include "console/console_output.h"
 #include "console/control_code_scan.h"
 #include "console/text_screen.h"
@@ -81,7 +82,7 @@ class Console {
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
   // The display's cursor: the console's position (column 81 shows at 80) and visibility.
-  CursorState cursor() const;
+  CursorState cursor() const { return CursorState{row_, std::min(col_, kCols), visible_}; }
 
   int CursorRow() const { return row_; }
   // 1-81; 81 means a character was just written in column 80 and the next one wraps first.
@@ -104,17 +105,30 @@ class Console {
 
   // The text and `blanks` blanks after it, as one text.
   void PutTextAndBlanks(std::string_view text, std::size_t blanks, bool line_end) {
-    if (!shows_cells_) output_.Text(text, blanks, line_end);
     const std::size_t length = text.size() + blanks;
-    if (length <= Room() && !HasCodeBelow32(text)) {
-      // Nearly every text: glyphs that land on the cursor's row.
-      if (shows_cells_) StoreRow(text, blanks);
-      col_ += static_cast<int>(length);
-    } else {
-      PutAnyText(text, blanks);
+    if (length > Room() || HasCodeBelow32(text)) {
+      PutAnyTextAndLineEnd(text, blanks, line_end);
+      return;
     }
-    if (line_end) NewLine();
+    // Nearly every text: glyphs that land on the cursor's row. The cursor moves first, then the
+    // text is stored or handed on: the bytes stored may alias the console's own state, which
+    // is then not read back after them.
+    const int row = row_;
+    const int col = col_;
+    col_ += static_cast<int>(length);
+    if (!shows_cells_) {
+      if (line_end) NewLine();
+      output_.Text(text, blanks, line_end);
+    } else if (line_end && row_ >= kScrollBottom) {
+      StoreRow(row, col, text, blanks);  // stored before the line end scrolls it up
+      NewLine();
+    } else {
+      if (line_end) NewLine();
+      StoreRow(row, col, text, blanks);
+    }
   }
+  // The text and blanks under the fit rule, any characters, then a line end if asked.
+  void PutAnyTextAndLineEnd(std::string_view text, std::size_t blanks, bool line_end);
   // A text under the fit rule (one that does not fit the rest of the row starts on a new one),
   // every character by its rules.
   void PutAnyText(std::string_view text, std::size_t blanks);
@@ -123,9 +137,11 @@ class Console {
   // Characters that all show as glyphs, wrapping at column 80.
   void PutGlyphs(std::string_view glyphs);
   void PutBlanks(std::size_t count);
-  // Stores glyphs, then blanks, in the current attribute from the cursor on; they fit the row.
-  // The cursor stays.
-  void StoreRow(std::string_view glyphs, std::size_t blanks);
+  // Stores glyphs, then blanks, in the current attribute from (row, col) on; they fit the row.
+  // Inline, for the progress screen's every call.
+  void StoreRow(int row, int col, std::string_view glyphs, std::size_t blanks) {
+    StoreCellRun(&screen_.At(row, col), glyphs, blanks, attr_);
+  }
   // One of the codes below 32 that act instead of showing a glyph.
   void ActOnCode(std::uint8_t code);
   // Cells left on the cursor's row.

@@ -92,6 +92,7 @@ void ChannelTable::OpenChannel(const Text& path, int channel, FileMode mode) {
     }
     record->full_path = folded.full;
     if (record->input) inputs_[Slot(channel)] = &*record->input;
+    if (record->output) outputs_[Slot(channel)] = &*record->output;
     records_[Slot(channel)] = std::move(record);
   } catch (const Failure& failure) {
     throw failure.WithDetail({0, {}, folded.full});
@@ -155,6 +156,7 @@ std::string ChannelTable::HostPathOf(int channel) const {
 
 std::unique_ptr<ChannelTable::ChannelRecord> ChannelTable::Release(int channel) {
   inputs_[Slot(channel)] = nullptr;
+  outputs_[Slot(channel)] = nullptr;
   return std::move(records_[Slot(channel)]);
 }
 

@@ -12,6 +12,7 @@
 #include "files/file_system.h"
 #include "files/input_channel.h"
 #include "files/line_view.h"
+#include "files/output_channel.h"
 #include "files/text.h"
 
 namespace quentix::files {
@@ -36,6 +37,10 @@ class ChannelTable {
   // The next line of an input channel, without its line end; valid until the channel is next
   // read, tested or closed.
   LineView ReadLine(int channel);
+  // The same for an input channel whose next byte is known to be in its buffer
+  // (HasBufferedByte, or AtEndOfFile false just before): the one reader of every line of the
+  // log looks for that byte only once.
+  LineView ReadBufferedLine(int channel);
   // True when no data is left to read on the input channel; consumes nothing.
   bool AtEndOfFile(int channel);
   // Puts the bytes into an output channel's buffer in order, writing the buffer out whenever
@@ -46,6 +51,16 @@ class ChannelTable {
   // write-out cuts an ordinary file back to the last marked end that reached it, so the file
   // holds only whole records, whatever bytes they contain.
   void MarkRecordEnd(int channel);
+  // Where a record of up to `size` bytes can be laid out straight in an output channel's
+  // buffer, when the buffer has that much room left before it must be written out; else null,
+  // also for a channel that is not open for output (which PutBytes then refuses).
+  char* RecordArea(int channel, std::size_t size) {
+    OutputChannel* output = OutputOf(channel);
+    return output == nullptr ? nullptr : output->Room(size);
+  }
+  // The record laid out from RecordArea's pointer up to `end` is put, and a whole record ends
+  // after it, as PutBytes and MarkRecordEnd would do with its bytes; nothing is written out.
+  void PutRecordArea(int channel, const char* end) { OutputOf(channel)->PutLaidOutRecord(end); }
   // Closes every open channel, writing out pending output first and syncing ordinary files.
   // All channels are closed even when one fails; the first failure is raised afterwards. A last
   // write-out that waits for a pipe or terminal and is ended by a stop signal drops the rest of
@@ -57,6 +72,12 @@ class ChannelTable {
   // How many reads of an input channel have given bytes so far (0 for any other channel): a
   // caller that acts once per block looks for a change.
   std::uint64_t BlocksRead(int channel) const;
+  // True when the next byte of an input channel is in its buffer, so that a line begins there
+  // without a read (false for any other channel).
+  bool HasBufferedByte(int channel) const {
+    const InputChannel* input = InputOf(channel);
+    return input != nullptr && input->HasBufferedByte();
+  }
   // How many line feeds the lines read so far from an input channel held: a log whose line
   // ends lost their carriage returns reads as one long line full of them.
   std::uint64_t LineFeedsInLines(int channel) const;
@@ -76,6 +97,10 @@ class ChannelTable {
   InputChannel* InputOf(int channel) const {
     return channel < kFirstChannel || channel > kLastChannel ? nullptr : inputs_[static_cast<std::size_t>(channel)];
   }
+  // The writing side of an open output channel, else null.
+  OutputChannel* OutputOf(int channel) const {
+    return channel < kFirstChannel || channel > kLastChannel ? nullptr : outputs_[static_cast<std::size_t>(channel)];
+  }
   [[noreturn]] void RaiseNotInput(int channel, FailureKind kind);
 
   FileSystem& file_system_;
@@ -83,12 +108,21 @@ class ChannelTable {
   // The reading side of each open input channel, held in its record: the run loop and the
   // scanner ask for it on every line, and reach it here without a call.
   std::array<InputChannel*, kLastChannel + 1> inputs_{};
+  // The same for the writing side of each open output channel: the bill writer lays every
+  // record out in its buffer.
+  std::array<OutputChannel*, kLastChannel + 1> outputs_{};
 };
 
 inline LineView ChannelTable::ReadLine(int channel) {
   InputChannel* input = InputOf(channel);
   if (input == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
   return LineView(input->NextLine());
+}
+
+inline LineView ChannelTable::ReadBufferedLine(int channel) {
+  InputChannel* input = InputOf(channel);
+  if (input == nullptr) RaiseNotInput(channel, FailureKind::kInputPastEndOfFile);
+  return LineView(input->NextBufferedLine());
 }
 
 inline bool ChannelTable::AtEndOfFile(int channel) {

@@ -1,11 +1,11 @@
 #include "files/input_channel.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "files/buffer_sizes.h"
-#include "files/end_of_file_mark.h"
 #include "files/failure.h"
 #include "files/line_end_scan.h"
 
@@ -27,20 +27,8 @@ bool InputChannel::FetchBlock() {
   fill_ = 0;
   buffer_[0] = 0;  // an empty buffer: a line scan stops at once
   if (!data_left_) return false;
-  if (data_ends_with_block_) {
-    data_left_ = false;
-    return false;
-  }
-  std::size_t count = file_.Read(buffer_.get(), kReadSize);
+  const std::size_t count = file_.Read(buffer_.get(), kReadSize);
   if (count > 0) ++blocks_read_;
-  // A Ctrl-Z byte ends a disk file's data: it and all after it are never delivered.
-  if (disk_) {
-    const std::size_t end_mark = FirstEndOfFileMark(buffer_.get(), count);
-    if (end_mark < count) {
-      count = end_mark;
-      data_ends_with_block_ = true;
-    }
-  }
   std::memset(buffer_.get() + count, 0, kScanWidth);
   if (count == 0) {
     data_left_ = false;
@@ -50,58 +38,83 @@ bool InputChannel::FetchBlock() {
   return true;
 }
 
-std::string_view InputChannel::GatheredLine() {
+// A line that holds line feeds, a byte 0 or the end of the block. While its bytes stand in the
+// buffer as they are delivered (ordinary bytes, line feeds, and carriage returns directly after
+// a line feed, which belong to the line) it is shown where it stands; a byte 0 or the end of the
+// block has it gathered.
+std::string_view InputChannel::LineBeyondItsFirstRun(std::size_t start, std::size_t stop) {
+  const char* const buffer = buffer_.get();
+  std::uint64_t line_feeds = 0;
+  while (buffer[stop] == kLineFeed ||
+         (buffer[stop] == kCarriageReturn && stop > start && buffer[stop - 1] == kLineFeed)) {
+    stop = NextReturnOrZero(buffer, buffer[stop] == kLineFeed ? stop : stop + 1, line_feeds);
+  }
+  if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
+    if (stop - start > kMaxLineLength) RaiseLineTooLong(buffer + start, kMaxLineLength);
+    line_feeds_in_lines_ += line_feeds;
+    position_ = stop + 1;
+    EndLineAtCarriageReturn();
+    return {buffer + start, stop - start};
+  }
+  return GatheredLine(start, stop, line_feeds);
+}
+
+std::string_view InputChannel::GatheredLine(std::size_t start, std::size_t stop, std::uint64_t line_feeds) {
   try {
     gathered_.clear();
-    GatherLine();
+    position_ = stop;
+    Append(buffer_.get() + start, stop - start, line_feeds);
+    GatherLine(stop > start && buffer_[stop - 1] == kLineFeed);
   } catch (const std::bad_alloc&) {
     Raise(FailureKind::kOutOfStringSpace);  // no room to hold the line
   }
   return gathered_;
 }
 
-void InputChannel::Append(const char* bytes, std::size_t count) {
-  CheckLineLength(gathered_.size() + count);
+void InputChannel::Append(const char* bytes, std::size_t count, std::uint64_t line_feeds) {
+  if (gathered_.size() + count > kMaxLineLength) RaiseLineTooLong(bytes, kMaxLineLength - gathered_.size());
   gathered_.append(bytes, count);
+  line_feeds_in_lines_ += line_feeds;
 }
 
-// After a line feed: the line feeds that follow it directly belong to the line, and so does a
-// carriage return directly after them, which then does not end the line.
-void InputChannel::GatherLineFeeds() {
-  while (HasByte()) {
-    const char byte = buffer_[position_];
-    if (byte != kLineFeed && byte != kCarriageReturn) return;
-    Append(&byte, 1);
-    if (byte == kLineFeed) ++line_feeds_in_lines_;
-    ++position_;
-    if (byte == kCarriageReturn) return;
-  }
+void InputChannel::RaiseLineTooLong(const char* bytes, std::size_t fitting) {
+  line_feeds_in_lines_ += static_cast<std::uint64_t>(std::count(bytes, bytes + fitting, kLineFeed));
+  Raise(FailureKind::kIllegalFunctionCall);
 }
 
-// Gathers one line, a run of ordinary bytes at a time, reading on across blocks.
-void InputChannel::GatherLine() {
+// Gathers the rest of a line a run at a time, reading on across blocks, from a carriage return,
+// a byte 0 or the end of the block. `after_line_feed`: the line's last byte so far is a line
+// feed, so a carriage return directly after it belongs to the line and does not end it.
+void InputChannel::GatherLine(bool after_line_feed) {
   for (;;) {
-    const std::size_t stop = NextLineByte(buffer_.get(), position_);
-    if (stop > position_) Append(buffer_.get() + position_, stop - position_);
-    position_ = stop;
     if (position_ == fill_) {
       if (!FetchBlock()) return;  // the end of the data ends the line
-      continue;
-    }
-    const char byte = buffer_[position_++];
-    if (byte == kCarriageReturn) {
-      EndLineAtCarriageReturn();
-      return;
-    }
-    if (byte == kLineFeed) {
-      Append(&byte, 1);
-      ++line_feeds_in_lines_;
-      GatherLineFeeds();
+    } else if (!HasByte()) {
+      return;  // a Ctrl-Z ends the data, and the line with it
     } else {
-      // A byte 0 is dropped, and so is the run of them it begins, passed over a word at a time
-      // rather than a scan each: a crash can leave a file of nothing else.
-      position_ = PastZeroBytes(buffer_.get(), position_, fill_);
+      const char byte = buffer_[position_++];
+      if (byte == kCarriageReturn) {
+        if (!after_line_feed) {
+          EndLineAtCarriageReturn();
+          return;
+        }
+        Append(&byte, 1, 0);
+      } else if (byte == 0) {
+        // A byte 0 is dropped, and so is the run of them it begins, passed over a word at a
+        // time rather than a scan each: a crash can leave a file of nothing else.
+        position_ = PastZeroBytes(buffer_.get(), position_, fill_);
+      } else {
+        Append(&byte, 1, 0);  // a Ctrl-Z from a device, delivered like any other byte
+      }
+      after_line_feed = false;
     }
+    std::uint64_t line_feeds = 0;
+    const std::size_t stop = NextReturnOrZero(buffer_.get(), position_, line_feeds);
+    if (stop > position_) {
+      Append(buffer_.get() + position_, stop - position_, line_feeds);
+      after_line_feed = buffer_[stop - 1] == kLineFeed;
+    }
+    position_ = stop;
   }
 }
 

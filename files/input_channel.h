@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "files/end_of_file_mark.h"
 #include "files/failure.h"
 #include "files/file_system.h"
 #include "files/line_end_scan.h"
@@ -26,13 +27,24 @@ class InputChannel {
   // after a carriage return is consumed with it.
   InputChannel(HostFile& file, bool disk, bool looks_past_carriage_return);
 
-  // True when a byte is left to read, reading the next block when the buffer is used up.
-  bool HasByte() { return position_ < fill_ || FetchBlock(); }
+  // True when a byte is left to read, reading the next block when the buffer is used up. A
+  // Ctrl-Z that ends a disk file's data is found here when a line would begin at it, and by the
+  // line's scan inside one; the channel then stays at it.
+  bool HasByte() {
+    return (position_ < fill_ || FetchBlock()) && (buffer_[position_] != kEndOfFileMark || !disk_);
+  }
+  // True when the next byte is in the buffer: reading on needs no read of a block to begin.
+  bool HasBufferedByte() const {
+    return position_ < fill_ && (buffer_[position_] != kEndOfFileMark || !disk_);
+  }
   // The next line without its line end, or "Input past end of file" when no data is left. A
   // view valid until the channel is next read or tested: of the line where it stands in the
   // buffer when the line and what ends it are there (nothing is copied), else of the channel's
   // own storage.
   std::string_view NextLine();
+  // The same when the next byte is known to be in the buffer (HasBufferedByte), as the caller
+  // has just found: nothing is looked at twice.
+  std::string_view NextBufferedLine();
 
   // How many reads have given bytes so far.
   std::uint64_t blocks_read() const { return blocks_read_; }
@@ -47,11 +59,19 @@ class InputChannel {
   void CheckLineLength(std::size_t size) const;
   // The carriage return just read ends the line: a line feed directly after it goes with it.
   void EndLineAtCarriageReturn();
-  // A line that could not be shown in the buffer, gathered across blocks, line feeds or bytes 0.
-  std::string_view GatheredLine();
-  void Append(const char* bytes, std::size_t count);
-  void GatherLine();
-  void GatherLineFeeds();
+  // The line from `start`, whose first run of ordinary bytes ends at `stop` in something other
+  // than a carriage return with a byte after it in the buffer.
+  std::string_view LineBeyondItsFirstRun(std::size_t start, std::size_t stop);
+  // A line that could not be shown in the buffer, gathered across blocks or bytes 0: its
+  // bytes from `start` to `stop`, where the scan stands, and the line feeds among them.
+  std::string_view GatheredLine(std::size_t start, std::size_t stop, std::uint64_t line_feeds);
+  // Appends bytes holding `line_feeds` line feeds to the line being gathered; when the line
+  // grows too long only the line feeds of the part that fits are counted.
+  void Append(const char* bytes, std::size_t count, std::uint64_t line_feeds);
+  // "Illegal function call" for a line too long, after counting the line feeds among the
+  // `fitting` bytes from `bytes` that still fit it.
+  [[noreturn]] void RaiseLineTooLong(const char* bytes, std::size_t fitting);
+  void GatherLine(bool after_line_feed);
 
   HostFile& file_;
   const bool disk_;
@@ -62,10 +82,8 @@ class InputChannel {
   std::unique_ptr<char[]> buffer_;
   std::size_t fill_ = 0;
   std::size_t position_ = 0;
-  // Set at opening, cleared for good when the data ends.
+  // Set at opening, cleared for good when a read gives nothing.
   bool data_left_ = true;
-  // A Ctrl-Z byte ended the data inside the block in the buffer.
-  bool data_ends_with_block_ = false;
   // A line that could not be shown in the buffer, gathered here.
   Text gathered_;
   std::uint64_t blocks_read_ = 0;
@@ -76,6 +94,10 @@ class InputChannel {
 // instructions than the line's scan itself saves.
 inline std::string_view InputChannel::NextLine() {
   if (!HasByte()) Raise(FailureKind::kInputPastEndOfFile);
+  return NextBufferedLine();
+}
+
+inline std::string_view InputChannel::NextBufferedLine() {
   const char* const buffer = buffer_.get();
   const std::size_t start = position_;
   const std::size_t stop = NextLineByte(buffer, start);
@@ -84,10 +106,10 @@ inline std::string_view InputChannel::NextLine() {
   if (buffer[stop] == kCarriageReturn && stop + 1 < fill_) {
     CheckLineLength(stop - start);
     position_ = stop + 1;
-    EndLineAtCarriageReturn();
+    if (looks_past_carriage_return_ && buffer[position_] == kLineFeed) ++position_;
     return {buffer + start, stop - start};
   }
-  return GatheredLine();
+  return LineBeyondItsFirstRun(start, stop);
 }
 
 inline void InputChannel::CheckLineLength(std::size_t size) const {

@@ -27,6 +27,14 @@ class OutputChannel {
   void Put(std::string_view bytes);
   // A whole record ends after the bytes put so far.
   void MarkRecordEnd() { ends_.Mark(fill_); }
+  // Where `size` bytes can be laid out straight in the buffer, when it has that much room left
+  // before it must be written out; else null.
+  char* Room(std::size_t size) { return capacity_ - fill_ >= size ? buffer_.get() + fill_ : nullptr; }
+  // The bytes laid out from Room's pointer up to `end` are put, and a whole record ends there.
+  void PutLaidOutRecord(const char* end) {
+    fill_ = static_cast<std::size_t>(end - buffer_.get());
+    MarkRecordEnd();
+  }
   // Writes out what is left, carrying out a pending cut, and makes an ordinary file durable.
   void Finish();
 

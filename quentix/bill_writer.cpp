@@ -48,25 +48,37 @@ void PutPieces(const BillRecord& record, Put put, PutNumber put_number) {
 // The integer field: a minus sign when negative, the digits without leading zeros, no blanks.
 char* PutDigits(char* at, std::int16_t minutes) { return std::to_chars(at, at + kMostDigits, minutes).ptr; }
 
+// Lays the record's bytes out from `at`, which has room for them; returns where they end.
+// Flattened: the framing between the fields is then a few stores of constants.
+[[gnu::flatten]] char* LaidOut(const BillRecord& record, char* at) {
+  PutPieces(
+      record,
+      [&at](std::string_view piece) {
+        CopyFieldBytes(at, piece);
+        at += piece.size();
+      },
+      [&at](std::int16_t minutes) { at = PutDigits(at, minutes); });
+  return at;
+}
+
 }  // namespace
 
-// The record is laid out whole and put with one call; the buffer fills and is written out
-// exactly as it would be byte by byte.
+// The record is laid out whole straight in the channel's buffer where it has room, else on the
+// stack and put with one call; the buffer fills and is written out exactly as it would be byte
+// by byte.
 void WriteBillRecord(files::ChannelTable& channels, const BillRecord& record) {
   const std::size_t longest = record.date_on.size() + record.time_on.size() + record.node_phone.size() +
                               record.caller_name.size() + kMostDigits + record.date_off.size() +
                               record.time_off.size() + kFramingBytes;
+  if (char* const area = channels.RecordArea(kBillChannel, longest)) {
+    channels.PutRecordArea(kBillChannel, LaidOut(record, area));
+    return;
+  }
   if (longest <= kShortRecord) {
+    // At the end of the buffer: the record goes in across the write-out.
     std::array<char, kShortRecord> bytes;
-    char* at = bytes.data();
-    PutPieces(
-        record,
-        [&at](std::string_view piece) {
-          CopyFieldBytes(at, piece);
-          at += piece.size();
-        },
-        [&at](std::int16_t minutes) { at = PutDigits(at, minutes); });
-    channels.PutBytes(kBillChannel, std::string_view(bytes.data(), static_cast<std::size_t>(at - bytes.data())));
+    const char* const end = LaidOut(record, bytes.data());
+    channels.PutBytes(kBillChannel, std::string_view(bytes.data(), static_cast<std::size_t>(end - bytes.data())));
   } else {
     // A record with a long node phone goes in piece by piece, with the same bytes.
     PutPieces(

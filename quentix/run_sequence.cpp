@@ -147,28 +147,33 @@ class Run {
 
     StagedScreens staged_screens(screens_, place_);
     Scanner scanner(channels_, staged_screens, node_phone);
-    std::uint64_t lines_read = 0;
-    // A stop signal ends the run between two scan steps, with the files closed. It is looked at
-    // whenever a block of the log has been read since the last look, and at the end of the log,
-    // so a stop waits at most for one block's lines.
-    std::uint64_t blocks_looked_at = ~std::uint64_t{0};
-    for (;;) {
-      place_.stage = RunStage::kReadingCallerLog;
-      place_.line = lines_read + 1;
-      const bool at_end = channels_.AtEndOfFile(kCallerLogChannel);
-      if (const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel); blocks != blocks_looked_at || at_end) {
-        blocks_looked_at = blocks;
-        if (int signal = pending_stop_signal_(); signal != 0) {
-          place_.stage = RunStage::kClosingFiles;
-          channels_.CloseAll();
-          return kStopSignalStatusBase + signal;
+    place_.stage = RunStage::kReadingCallerLog;
+    try {
+      // A stop signal ends the run between two scan steps, with the files closed. It is looked
+      // at whenever a block of the log has been read since the last look, and at the end of the
+      // log, so a stop waits at most for one block's lines.
+      std::uint64_t blocks_looked_at = ~std::uint64_t{0};
+      for (;;) {
+        const bool at_end = channels_.AtEndOfFile(kCallerLogChannel);
+        if (const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel); blocks != blocks_looked_at || at_end) {
+          blocks_looked_at = blocks;
+          if (int signal = pending_stop_signal_(); signal != 0) {
+            place_.stage = RunStage::kClosingFiles;
+            channels_.CloseAll();
+            return kStopSignalStatusBase + signal;
+          }
         }
+        if (at_end) break;
+        scanner.ScanBufferedLines();
       }
-      if (at_end) break;
-      const std::uint64_t calls_before = scanner.calls_found();
-      scanner.ScanStep();
-      // A step reads one line, or two when it completed a call.
-      lines_read += scanner.calls_found() > calls_before ? 2u : 1u;
+    } catch (...) {
+      // Where the scan was, told only now: a step that read its lines without a call in hand
+      // failed reading the log; else the screens told whether it was showing or writing.
+      place_.line = scanner.step_line();
+      if (place_.stage != RunStage::kClosingFiles && place_.calls_shown == scanner.calls_found()) {
+        place_.stage = RunStage::kReadingCallerLog;
+      }
+      throw;
     }
 
     calls_found_ = scanner.calls_found();

@@ -6,11 +6,6 @@
 namespace quentix {
 namespace {
 
-// A log-on line has this in column 10.
-constexpr std::string_view kLogOnMarker = "(";
-// A "Minutes Used:" line begins with these 19 columns.
-constexpr std::string_view kMinutesMarker = "      Minutes Used:";
-
 // The name rule looks at columns 23 to 47 for the "(" that follows the name.
 constexpr int kNameColumn = 22;
 constexpr int kNameSearchSteps = 25;
@@ -65,39 +60,36 @@ std::int16_t MinutesUsedOf(std::string_view line) {
 Scanner::Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone)
     : channels_(channels), screens_(screens), node_phone_(node_phone) {}
 
-void Scanner::ScanStep() {
-  // A view of the line: taken apart at once, never kept past the next read.
-  const std::string_view line = channels_.ReadLine(kCallerLogChannel);
-  const std::string_view head = Substring(line, 1, 19);
-  const std::string_view mark = Substring(line, 10, 1);
-
-  if (TextEquals(mark, kLogOnMarker)) {
-    date_on_.Keep(Substring(line, 1, 8));
-    time_on_.Keep(Substring(line, 11, 5));
-    log_node_.Keep(Substring(line, 19, 1));
-    caller_name_.Keep(CallerNameOf(line));
-  }
-
-  // Made on every line; no line passes both tests, as column 10 of the marker is "u".
-  if (TextEquals(head, kMinutesMarker)) {
-    minutes_used_ = MinutesUsedOf(line);
-    // The line after it is the log-off line whatever it holds; it is put to neither test. (The
-    // view of the minutes line may no longer be valid from here on.)
-    CompleteCall(channels_.ReadLine(kCallerLogChannel));
-  }
+void Scanner::ScanBufferedLines() {
+  const std::uint64_t blocks = channels_.BlocksRead(kCallerLogChannel);
+  do {
+    TakeLine(channels_.ReadBufferedLine(kCallerLogChannel));
+  } while (channels_.BlocksRead(kCallerLogChannel) == blocks && channels_.HasBufferedByte(kCallerLogChannel));
 }
 
-// Kept out of ScanStep: the record is a local whose address the screens and the bill writer
-// take, and the stack protector checks every function that holds one. Out of line, that check
-// costs once per call, not once per line.
-[[gnu::noinline]] void Scanner::CompleteCall(std::string_view log_off_line) {
-  // The log-off line's fields are shown and written from where they stand.
+void Scanner::TakeLogOn(std::string_view line) {
+  date_on_.Keep(Substring(line, 1, 8));
+  time_on_.Keep(Substring(line, 11, 5));
+  log_node_.Keep(Substring(line, 19, 1));
+  caller_name_.Keep(CallerNameOf(line));
+}
+
+// Out of line (the scan step takes lines inline): the record is a local whose address the
+// screens and the bill writer take, and the stack protector checks every function that holds
+// one, so the check costs once per call, not once per line.
+[[gnu::noinline]] void Scanner::CompleteCall(std::string_view minutes_line) {
+  minutes_used_ = MinutesUsedOf(minutes_line);
+  // The line after it is the log-off line whatever it holds; it is put to neither test. (The
+  // view of the minutes line may no longer be valid from here on.) Its fields are shown and
+  // written from where they stand.
+  const std::string_view log_off_line = channels_.ReadLine(kCallerLogChannel);
   const BillRecord call{date_on_.view(),   time_on_.view(), node_phone_,
                         caller_name_.view(), minutes_used_,  FieldOf(log_off_line, 1, 8),
                         FieldOf(log_off_line, 11, 5)};
   screens_.ShowCall(call);
   WriteBillRecord(channels_, call);
   ++calls_found_;
+  lines_scanned_ += 2;
 }
 
 }  // namespace quentix

@@ -9,6 +9,7 @@
 #include "files/text.h"
 #include "quentix/bill_record.h"
 #include "quentix/run_screens.h"
+#include "quentix/text_operations.h"
 
 namespace quentix {
 
@@ -35,8 +36,14 @@ class Scanner {
   Scanner(files::ChannelTable& channels, RunScreens& screens, const Text& node_phone);
 
   // Reads one line of the caller log, or two when the first is a "Minutes Used:" line; for a
-  // completed call it first has the call shown, then writes its bill record.
+  // completed call it first has the call shown, then writes its bill record. Inline: it runs
+  // for every line, and its two column tests are all most lines ask for.
   void ScanStep();
+  // Scan steps, at least one, for as long as the next line begins in the caller log's buffer
+  // and no block has been read meanwhile: one call takes all of a block's lines, and the
+  // caller looks at what else is due once a block has been read. The caller has just found a
+  // byte left (AtEndOfFile false).
+  void ScanBufferedLines();
 
   // The values that last from call to call: those of the last log-on line, empty while there was
   // none, and the minutes of the last "Minutes Used:" line.
@@ -48,11 +55,18 @@ class Scanner {
   Text log_node() const { return Text(log_node_.view()); }
   // How many completed calls were handed on so far.
   std::uint64_t calls_found() const { return calls_found_; }
+  // The line of the caller log that the scan step in progress began with, or the next step
+  // will begin with: a step that ends a call reads one more.
+  std::uint64_t step_line() const { return lines_scanned_ + 1; }
 
  private:
-  // The call that a "Minutes Used:" line and the log-off line after it complete: shown, then
-  // written.
-  void CompleteCall(std::string_view log_off_line);
+  // The scan step of a line just read.
+  void TakeLine(std::string_view line);
+  // Keeps the four log-on values of a log-on line.
+  void TakeLogOn(std::string_view line);
+  // Ends the call that the "Minutes Used:" line closes: reads the log-off line after it, has
+  // the call shown and writes its bill record.
+  void CompleteCall(std::string_view minutes_line);
 
   // A log-on value, kept in place: it outlives the line it was taken from by many lines.
   template <std::size_t kLongest>
@@ -78,6 +92,26 @@ class Scanner {
   KeptField<24> caller_name_;
   std::int16_t minutes_used_ = 0;
   std::uint64_t calls_found_ = 0;
+  // The lines of the steps done so far.
+  std::uint64_t lines_scanned_ = 0;
 };
+
+// A log-on line has "(" in column 10.
+inline constexpr std::string_view kLogOnMarker = "(";
+// A "Minutes Used:" line begins with these 19 columns.
+inline constexpr std::string_view kMinutesMarker = "      Minutes Used:";
+
+// A view of the line: taken apart at once, never kept past the next read.
+inline void Scanner::ScanStep() { TakeLine(channels_.ReadLine(kCallerLogChannel)); }
+
+inline void Scanner::TakeLine(std::string_view line) {
+  // Both tests are made on every line; none passes both, as column 10 of the marker is "u".
+  if (TextEquals(Substring(line, 10, 1), kLogOnMarker)) TakeLogOn(line);
+  if (TextEquals(Substring(line, 1, 19), kMinutesMarker)) {
+    CompleteCall(line);
+    return;
+  }
+  ++lines_scanned_;
+}
 
 }  // namespace quentix

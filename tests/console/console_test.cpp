@@ -128,6 +128,20 @@ TEST_F(ConsoleTest, LineEndsOnRows24And25ScrollRows1To24Only) {
   }
 }
 
+// The text is on the screen before its line end scrolls: on row 24 it moves up with the rows,
+// on row 25 it stays where it was written.
+TEST_F(ConsoleTest, ATextWithALineEndAtTheBottomIsWrittenBeforeTheScroll) {
+  for (const int row : {23, 24, 25}) {
+    SCOPED_TRACE(row);
+    console.ClearScreen();
+    console.PlaceCursor(row, 5);
+    console.PutText("abc", true);
+    EXPECT_EQ(RowText(screen, row == 24 ? 23 : row, 5, 7), "abc");
+    EXPECT_EQ(RowText(screen, 24, 5, 7), "   ");
+    ExpectCursor(24, 1);
+  }
+}
+
 TEST_F(ConsoleTest, WrapPastColumn80ScrollsAtTheBottom) {
   struct Case {
     int row;

@@ -76,6 +76,10 @@ TEST(ChannelTableTest, SplitsLinesAtEveryBlockBoundaryForEveryReadSize) {
       // A run of line feeds takes one carriage return after it into the line.
       {"A\n\n\rB\rC", {"A\n\n\rB", "C"}},
       {"A\n\r\rB", {"A\n\r", "B"}},
+      // A byte 0 between a line feed and a carriage return: the carriage return ends the line;
+      // one after a line feed that follows the dropped byte belongs to it.
+      {"A\n\0\rB\r\n"s, {"A\n", "B"}},
+      {"A\n\n\0\n\rB\r"s, {"A\n\n\n\rB"}},
       {"\0\0\r\0"s, {"", ""}},
       // Runs of bytes 0 longer than a word, before and after a carriage return.
       {std::string(20, '\0') + "A" + std::string(9, '\0') + "\r" + std::string(17, '\0') + "\nB", {"A", "\nB"}},
@@ -217,6 +221,50 @@ TEST(ChannelTableTest, LinesHoldAtMost32766Bytes) {
   ChannelTable channels(host);
   channels.OpenFile("caller1", 2, FileMode::kInput);
   EXPECT_FAILURE(channels.ReadLine(2), FailureKind::kIllegalFunctionCall);
+}
+
+// Lines of records joined by line feeds, as a log that lost most of its carriage returns reads,
+// just within the limit and just over it, with a read boundary at each of their critical bytes.
+TEST(ChannelTableTest, LineFeedJoinedLinesAtTheLimitAcrossReadBoundaries) {
+  for (const std::size_t length : {kMaxLineLength - 1, kMaxLineLength, kMaxLineLength + 1, kMaxLineLength + 2}) {
+    // Records of 62 bytes, each followed by a line feed, up to a line feed and the carriage
+    // return after it, which belongs to the line: `length` bytes. A second carriage return ends it.
+    std::string line;
+    while (line.size() + 1 < length) line += line.size() % 63 == 62 || line.size() + 2 == length ? '\n' : 'r';
+    line += '\r';
+    const std::string ending = "\rnext\r\n";
+    const std::size_t fitting_line_feeds =
+        static_cast<std::size_t>(std::count(line.data(), line.data() + std::min(length, kMaxLineLength), '\n'));
+    // Where the read boundary falls in the line and after it: its first bytes, a line feed, the
+    // byte after one, the last line feed, both carriage returns and the line after them.
+    const std::vector<std::size_t> cuts = {0, 1, 62, 63, 64, length - 2, length - 1, length, length + 1, length + 2};
+    for (const std::size_t read_size : {kWhole, kBlockSize}) {
+      const std::size_t boundary = read_size == kWhole ? kReadSize : read_size;
+      for (const std::size_t cut : cuts) {
+        SCOPED_TRACE(::testing::Message() << length << " bytes, read size " << read_size << ", boundary at " << cut);
+        // Filler lines put the line's byte `cut` first in a block; filler lines are at least 2 bytes.
+        const std::size_t start = boundary * ((cut + 2) / boundary + 1) - cut;
+        std::vector<std::string> expected;
+        const std::string bytes = FillerLines(start, expected) + line + ending;
+        MemoryFileSystem host;
+        host.read_chunk = read_size;
+        host.AddFile(kLogPath, bytes);
+        ChannelTable channels(host);
+        channels.OpenFile("caller1", 2, FileMode::kInput);
+        for (const std::string& filler : expected) ASSERT_EQ(channels.ReadLine(2), filler);
+        if (length <= kMaxLineLength) {
+          EXPECT_TRUE(channels.ReadLine(2) == line);
+          EXPECT_EQ(channels.ReadLine(2), "next");
+          EXPECT_TRUE(channels.AtEndOfFile(2));
+          EXPECT_EQ(channels.LineFeedsInLines(2), fitting_line_feeds);
+        } else {
+          EXPECT_FAILURE(channels.ReadLine(2), FailureKind::kIllegalFunctionCall);
+          // Only the line feeds of the part that fits the limit are counted.
+          EXPECT_EQ(channels.LineFeedsInLines(2), fitting_line_feeds);
+        }
+      }
+    }
+  }
 }
 
 TEST(ChannelTableTest, RefusesWrongChannelsAndModes) {

@@ -272,6 +272,32 @@ TEST_F(RunSequenceTest, FailureWhileACallIsShownOrWrittenNamesThatStep) {
   EXPECT_LT(screens_.calls.size(), 20u);
 }
 
+// The scan takes a block's lines at a time: a failure blocks into the log still names its line,
+// the "Minutes Used:" line whose number overflows, or the log-off line missing after one.
+TEST_F(RunSequenceTest, AFailureBlocksIntoTheLogNamesItsLine) {
+  dir_.WriteFile("cfg.cnf", kConfiguration);
+  std::string calls;
+  for (int i = 0; calls.size() < 2 * files::kReadSize + 1000; ++i) calls += Call("CALLER " + std::to_string(i), i % 90);
+  const auto lines = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), '\r'));
+  struct Case {
+    std::string tail;
+    std::size_t line;
+    std::string_view failure;
+  };
+  const Case kCases[] = {
+      {"      Minutes Used: 9E9\r\n" + Call("LAST", 1), lines + 1, ": Overflow (6)"},
+      {"      Minutes Used: 9\r\n", lines + 2, ": Input past end of file (62)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.failure);
+    dir_.WriteFile("caller1", calls + c.tail);
+    const RunOutcome outcome = RunFrom();
+    ASSERT_EQ(outcome.report.size(), 1u);
+    ExpectFailureLine(outcome.report[0],
+                      "quentix: reading line " + std::to_string(c.line) + " of the caller log \"CALLER1\"", c.failure);
+  }
+}
+
 TEST_F(RunSequenceTest, OutOfMemoryAnywhereIsOutOfStringSpaceThroughTheTrap) {
   dir_.WriteFile("cfg.cnf", kConfiguration);
   dir_.WriteFile("caller1", Call("ANN", 5) + Call("BEN", 6) + Call("CAL", 7));
