@@ -118,12 +118,12 @@ void PumpUntilQuiet(pty::PtySession& session) {
 
 TEST(WholeCallFramesTest, ARepeatedLogShowsWholeCallsThatChangeFromFrameToFrame) {
   ScopedTempDir dir;
-  // The cycle over and over, as a newcomer makes a long log from the example: 320,000 calls
-  // (40 MB), more than the samples below take in a fast build.
+  // The cycle over and over, as a newcomer makes a long log from the example: 1,280,000 calls
+  // (160 MB), more than the samples below take in a fast build.
   const std::string cycle = CycleLog();
   std::string log;
-  log.reserve(cycle.size() * 10000);
-  for (int i = 0; i < 10000; ++i) log += cycle;
+  log.reserve(cycle.size() * 40000);
+  for (int i = 0; i < 40000; ++i) log += cycle;
   dir.WriteFile("REPEAT.LOG", log);
   dir.WriteFile("REPEAT.CNF", std::string("REPEAT.LOG\r\nBILL.DAT\r\nNode 1\r\n") + kNodePhone + "\r\n");
   pty::PtyOptions options;
