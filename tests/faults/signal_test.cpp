@@ -393,9 +393,16 @@ TEST_F(LongRunTest, CtrlZBgAndFgInAnInteractiveShell) {
   ASSERT_TRUE(shell.WaitForText("$ ", 30s));
   shell.SendKeys(std::string(QUENTIX_BINARY) + " NODE1.CNF\r");
   ASSERT_TRUE(shell.WaitFor([&] { return shell.ScreenContains("Callers name") && !shell.cursor().visible; }, 30s));
-  shell.Pump(200ms);  // the run waits for the rest of the log
+  // The picture once it stands still: the windows have grown and the run waits for the rest of
+  // the log.
   std::vector<std::string> picture;
-  for (int row = 1; row <= 25; ++row) picture.push_back(shell.RowText(row));
+  for (int look = 0; look < 100; ++look) {
+    shell.WaitFor([] { return false; }, 300ms);
+    std::vector<std::string> now;
+    for (int row = 1; row <= 25; ++row) now.push_back(shell.RowText(row));
+    if (now == picture) break;
+    picture = std::move(now);
+  }
 
   shell.SendKeys("\x1a");
   ASSERT_TRUE(shell.WaitForText("Stopped", 30s));
