@@ -53,8 +53,7 @@ WindowsConsoleOutput::WindowsConsoleOutput(HANDLE output, std::unique_ptr<Window
   FollowWindow();
   state_.TakeForRun();
   crash_hand_back.store(this);
-  previous_filter_ = SetUnhandledExceptionFilter(OnCrash);
-  files::SetCrashHandBack(HandBackOnAbort);
+  files::SetCrashHandBack(HandBackOnCrash);
 }
 
 WindowsConsoleOutput::~WindowsConsoleOutput() { HandBack(); }
@@ -179,7 +178,7 @@ void WindowsConsoleOutput::HandBack() {
   if (handed_back_) return;
   handed_back_ = true;
   WindowsConsoleOutput* self = this;
-  if (crash_hand_back.compare_exchange_strong(self, nullptr)) SetUnhandledExceptionFilter(previous_filter_);
+  crash_hand_back.compare_exchange_strong(self, nullptr);
   // The console presented its last picture before it went (and the screen may be gone now):
   // what was shown last is what is handed back.
   const bool stopped = files::PendingStop() != 0;
@@ -197,21 +196,12 @@ void WindowsConsoleOutput::HandBack() {
   }
 }
 
-WindowsConsoleOutput* WindowsConsoleOutput::HandBackAfterCrash() {
+void WindowsConsoleOutput::HandBackOnCrash() {
   WindowsConsoleOutput* output = crash_hand_back.exchange(nullptr);
-  if (output == nullptr) return nullptr;
+  if (output == nullptr) return;
   output->handed_back_ = true;
   output->state_.Restore();
   output->CursorBelowPicture();
-  return output;
-}
-
-void WindowsConsoleOutput::HandBackOnAbort() { HandBackAfterCrash(); }
-
-LONG WINAPI WindowsConsoleOutput::OnCrash(EXCEPTION_POINTERS* exception) {
-  WindowsConsoleOutput* output = HandBackAfterCrash();
-  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-  return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace quentix::console

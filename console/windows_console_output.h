@@ -21,8 +21,8 @@ namespace quentix::console {
 // its Unicode character, its attribute as the console's (blinking shown steady); the colours
 // are the VGA's and the cursor is hidden for the run.
 //
-// Handing the console back (HandBack, or destroying the output; a crash does it through the
-// unhandled-exception filter): after a normal end the cleared screen in the console's own
+// Handing the console back (HandBack, or destroying the output; a crash, abort() or an uncaught
+// exception does it through files::SetCrashHandBack): after a normal end the cleared screen in the console's own
 // attribute; the failure screen as it stands; the cursor where the console cursor stands, or
 // after a stop on the line below the picture; the modes, the cursor's size and visibility, the
 // attribute and the colour table as they were.
@@ -54,12 +54,9 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   // Puts the cursor on the line below the picture, so that what comes next does not land in it.
   void CursorBelowPicture();
   void PlaceCursor(int row, int col);
-  // Puts back what a crash must not leave behind.
-  static LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception);
-  // The hand-back of a crash, once; the output handed back, or none. HandBackOnAbort is the
-  // same for abort() and an uncaught C++ exception (files::SetCrashHandBack).
-  static WindowsConsoleOutput* HandBackAfterCrash();
-  static void HandBackOnAbort();
+  // The hand-back of a process that ends at once (files::SetCrashHandBack): what a crash must
+  // not leave behind, once.
+  static void HandBackOnCrash();
 
   HANDLE output_;
   std::unique_ptr<WindowsKeyboard> keyboard_;
@@ -76,7 +73,6 @@ class WindowsConsoleOutput final : public ConsoleOutput {
   std::int64_t last_frame_ = 0;
   std::int64_t frame_ticks_ = 0;
   bool handed_back_ = false;
-  LPTOP_LEVEL_EXCEPTION_FILTER previous_filter_ = nullptr;
 };
 
 }  // namespace quentix::console

@@ -43,8 +43,7 @@ WindowsTerminalOutput::WindowsTerminalOutput(HANDLE output, std::unique_ptr<Wind
   FollowWindow();
   crash_hand_back_ = Utf16(presenter_.RestoreBelowPicture());
   crash_hand_back.store(this);
-  previous_filter_ = SetUnhandledExceptionFilter(OnCrash);
-  files::SetCrashHandBack(HandBackOnAbort);
+  files::SetCrashHandBack(HandBackOnCrash);
 }
 
 WindowsTerminalOutput::~WindowsTerminalOutput() { HandBack(); }
@@ -72,7 +71,7 @@ void WindowsTerminalOutput::HandBack() {
   if (handed_back_) return;
   handed_back_ = true;
   WindowsTerminalOutput* self = this;
-  if (crash_hand_back.compare_exchange_strong(self, nullptr)) SetUnhandledExceptionFilter(previous_filter_);
+  crash_hand_back.compare_exchange_strong(self, nullptr);
   // After a stop the prompt comes next, below the picture; else the cursor stands where the
   // console left it (below the failure screen's help text, at the top of a cleared one).
   if (presenter_.painted()) {
@@ -97,21 +96,12 @@ void WindowsTerminalOutput::Write(std::string_view bytes) {
   if (!bytes.empty()) calls_.Write(output_, Utf16(bytes));
 }
 
-WindowsTerminalOutput* WindowsTerminalOutput::HandBackAfterCrash() {
+void WindowsTerminalOutput::HandBackOnCrash() {
   WindowsTerminalOutput* output = crash_hand_back.exchange(nullptr);
-  if (output == nullptr) return nullptr;
+  if (output == nullptr) return;
   output->handed_back_ = true;
   if (output->presenter_.painted()) output->calls_.Write(output->output_, output->crash_hand_back_);
   output->state_.Restore();
-  return output;
-}
-
-void WindowsTerminalOutput::HandBackOnAbort() { HandBackAfterCrash(); }
-
-LONG WINAPI WindowsTerminalOutput::OnCrash(EXCEPTION_POINTERS* exception) {
-  WindowsTerminalOutput* output = HandBackAfterCrash();
-  if (output == nullptr) return EXCEPTION_CONTINUE_SEARCH;
-  return output->previous_filter_ != nullptr ? output->previous_filter_(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace quentix::console

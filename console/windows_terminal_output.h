@@ -24,8 +24,8 @@ namespace quentix::console {
 // anew. Nothing else of the console changes: no colour table, no buffer or window size. The
 // key is waited for among the console's input events, as in the cell path.
 //
-// Handing the console back (HandBack, or destroying the output; a crash does it through the
-// unhandled-exception filter): attributes reset and the cursor shown, where the console cursor
+// Handing the console back (HandBack, or destroying the output; a crash, abort() or an uncaught
+// exception does it through files::SetCrashHandBack): attributes reset and the cursor shown, where the console cursor
 // stands, or after a stop on the line below the picture (a normal end's cleared screen erased
 // in the console's own colours); then the modes, the cursor's size and visibility and the
 // attribute as they were.
@@ -55,11 +55,9 @@ class WindowsTerminalOutput final : public ConsoleOutput {
   void FollowWindow();
   // Writes the presenter's bytes as UTF-16.
   void Write(std::string_view bytes);
-  static LONG WINAPI OnCrash(EXCEPTION_POINTERS* exception);
-  // The hand-back of a crash, once; the output handed back, or none. HandBackOnAbort is the
-  // same for abort() and an uncaught C++ exception (files::SetCrashHandBack).
-  static WindowsTerminalOutput* HandBackAfterCrash();
-  static void HandBackOnAbort();
+  // The hand-back of a process that ends at once (files::SetCrashHandBack): what a crash must
+  // not leave behind, once.
+  static void HandBackOnCrash();
 
   HANDLE output_;
   const WindowsConsoleCalls& calls_;
@@ -74,7 +72,6 @@ class WindowsTerminalOutput final : public ConsoleOutput {
   std::int64_t last_frame_ = 0;
   std::int64_t frame_ticks_ = 0;
   bool handed_back_ = false;
-  LPTOP_LEVEL_EXCEPTION_FILTER previous_filter_ = nullptr;
 };
 
 }  // namespace quentix::console

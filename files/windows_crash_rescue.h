@@ -16,8 +16,8 @@ void InstallCrashRescue();
 void PublishWholeRecords(HANDLE file, std::uint64_t length);
 void WithdrawWholeRecords(HANDLE file);
 
-// What hands the console back on such an end (the console output's); none: nothing to hand
-// back. An unhandled exception reaches the console outputs' own filters first.
+// What hands the console back on such an end (the console output's, which registers it); none:
+// nothing to hand back. One filter, handler and terminate handler do it for every way out.
 using CrashHandBack = void (*)();
 void SetCrashHandBack(CrashHandBack hand_back);
 
