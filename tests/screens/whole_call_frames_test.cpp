@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -97,13 +98,21 @@ int WholeCallShown(const ShownCall& shown) {
   return -1;
 }
 
-// Whether the stopped process is inside the write of a frame: in a write system call, or in
-// the wait for the terminal to take the rest of a frame it took only a piece of.
+// Whether the stopped process is inside the write of a frame: in a write to the terminal (not
+// to the bill, where a busy disk may hold it for long), or in the wait for the terminal to take
+// the rest of a frame it took only a piece of.
 bool HeldInAWrite(int pid) {
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream syscall(process + "/syscall");
   long number = -1;
-  syscall >> number;
-  return number == SYS_write || number == SYS_ppoll;
+  std::string first_argument;
+  syscall >> number >> first_argument;
+  if (number == SYS_ppoll) return true;
+  if (number != SYS_write) return false;
+  const long descriptor = std::stol(first_argument, nullptr, 16);
+  std::error_code error;
+  return std::filesystem::read_symlink(process + "/fd/" + std::to_string(descriptor), error) ==
+         std::filesystem::read_symlink(process + "/fd/1", error);
 }
 
 // Takes in output until the program has written nothing for a while.
@@ -132,10 +141,10 @@ TEST(WholeCallFramesTest, ARepeatedLogShowsWholeCallsThatChangeFromFrameToFrame)
   ASSERT_TRUE(session.WaitFor([&] { return WholeCallShown(ShownOnScreen(session)) >= 0; }, 30s))
       << "no call shown: " << Describe(ShownOnScreen(session));
 
-  // Held, then let run for two milliseconds at a time: more than a frame's time has passed at
-  // every start, so the first frame the program may show comes at once, wherever in the cycle
-  // the hold left it. A hold that lands in a write may cut a frame (the terminal takes a long
-  // frame in pieces), so the program runs on a moment until it is held outside one.
+  // Held, then let run until it writes and two milliseconds more: more than a frame's time has
+  // passed at every start, so the first frame the program may show comes at once, wherever in
+  // the cycle the hold left it. A hold that lands in a write may cut a frame (the terminal takes
+  // a long frame in pieces), so the program runs on a moment until it is held outside one.
   const auto hold = [&session] {
     for (int attempt = 0;; ++attempt) {
       session.Signal(SIGSTOP);
@@ -150,8 +159,12 @@ TEST(WholeCallFramesTest, ARepeatedLogShowsWholeCallsThatChangeFromFrameToFrame)
   constexpr int kSamples = 8;
   std::vector<int> calls_seen;
   for (int sample = 0; sample < kSamples; ++sample) {
+    // Let run until it has written again (a loaded machine may not run it at once), and a
+    // moment more, its frames taken in as it runs.
+    const std::size_t written = session.output().size();
     session.Signal(SIGCONT);
-    session.WaitFor([] { return false; }, 2ms);  // its frames taken in as it runs
+    session.WaitFor([&] { return session.output().size() > written; }, 10s);
+    session.WaitFor([] { return false; }, 2ms);
     hold();
     const ShownCall shown = ShownOnScreen(session);
     const int call = WholeCallShown(shown);
