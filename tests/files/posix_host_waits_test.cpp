@@ -45,11 +45,15 @@ class PosixHostWaitsTest : public ::testing::Test {
     ForgetStopSignal();
   }
 
-  // Another process sends this one each signal after its delay from now.
-  void SendLater(std::vector<std::pair<std::chrono::milliseconds, int>> signals) {
+  // Another process sends this one each signal after its delay from now. Answers the moment the
+  // delays count from: no signal comes sooner after it, however slowly the fork is scheduled.
+  std::chrono::steady_clock::time_point SendLater(
+      std::vector<std::pair<std::chrono::milliseconds, int>> signals) {
+    const auto from = std::chrono::steady_clock::now();
     const pid_t parent = getpid();
     const pid_t sender = fork();
-    ASSERT_GE(sender, 0);
+    EXPECT_GE(sender, 0);
+    if (sender < 0) return from;
     if (sender == 0) {
       std::chrono::milliseconds slept{0};
       for (const auto& [at, signal] : signals) {
@@ -60,12 +64,14 @@ class PosixHostWaitsTest : public ::testing::Test {
       _exit(0);
     }
     senders_.push_back(sender);
+    return from;
   }
 
-  // Runs `wait` and answers how long it took to end with a stop request, or a negative time
-  // when it ended otherwise.
-  static std::chrono::milliseconds TimeUntilStopped(const std::function<void()>& wait, int& signal) {
-    const auto start = std::chrono::steady_clock::now();
+  // Runs `wait` and answers how long it took, from `start` (by default its own start), to end
+  // with a stop request, or a negative time when it ended otherwise.
+  static std::chrono::milliseconds TimeUntilStopped(
+      const std::function<void()>& wait, int& signal,
+      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now()) {
     try {
       wait();
       return -1ms;
@@ -99,9 +105,10 @@ TEST_F(PosixHostWaitsTest, AReadOfAPipeWithNoDataEndsOnAStopSignalOnly) {
   ASSERT_GE(writer, 0);
   channels_.OpenFile("log.fifo", 2, FileMode::kInput);
   // A signal that is no stop signal lets the read go on waiting.
-  SendLater({{100ms, SIGWINCH}, {300ms, SIGTERM}});
+  const auto sent = SendLater({{100ms, SIGWINCH}, {300ms, SIGTERM}});
   int signal = 0;
-  const std::chrono::milliseconds waited = TimeUntilStopped([&] { channels_.AtEndOfFile(2); }, signal);
+  const std::chrono::milliseconds waited =
+      TimeUntilStopped([&] { channels_.AtEndOfFile(2); }, signal, sent);
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_GE(waited, 250ms);
   EXPECT_LT(waited, 3000ms);
@@ -117,9 +124,10 @@ TEST_F(PosixHostWaitsTest, AWriteToAFullPipeEndsOnAStopSignalAndClosesTheChannel
   // More than any pipe holds: the write-outs fill it, then one waits. Made before the stop is
   // timed, which a slow (sanitized, loaded) build would otherwise take out of the wait.
   const std::string bytes(4 << 20, 'b');
-  SendLater({{200ms, SIGTERM}});
+  const auto sent = SendLater({{200ms, SIGTERM}});
   int signal = 0;
-  const std::chrono::milliseconds waited = TimeUntilStopped([&] { channels_.PutBytes(3, bytes); }, signal);
+  const std::chrono::milliseconds waited =
+      TimeUntilStopped([&] { channels_.PutBytes(3, bytes); }, signal, sent);
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_GE(waited, 150ms);
   EXPECT_LT(waited, 3000ms);
@@ -153,10 +161,10 @@ TEST_F(PosixHostWaitsTest, ALastWriteOutThatWouldWaitIsDroppedOnAStopAndTheClose
 
 TEST_F(PosixHostWaitsTest, OpeningAFifoWithNoWriterEndsOnAStopSignal) {
   ASSERT_EQ(mkfifo("log.fifo", 0600), 0);
-  SendLater({{100ms, SIGWINCH}, {300ms, SIGTERM}});
+  const auto sent = SendLater({{100ms, SIGWINCH}, {300ms, SIGTERM}});
   int signal = 0;
   const std::chrono::milliseconds waited =
-      TimeUntilStopped([&] { channels_.OpenFile("log.fifo", 2, FileMode::kInput); }, signal);
+      TimeUntilStopped([&] { channels_.OpenFile("log.fifo", 2, FileMode::kInput); }, signal, sent);
   EXPECT_EQ(signal, SIGTERM);
   EXPECT_GE(waited, 250ms);
   EXPECT_LT(waited, 3000ms);
