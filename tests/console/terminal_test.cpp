@@ -414,11 +414,21 @@ TEST(StopSignalTest, CtrlZWhereNoShellCouldContinueTheProgramLetsItRunOn) {
   PtySession session({QUENTIX_CONSOLE_DRIVER, "stop"});
   ASSERT_TRUE(session.WaitForText("RUNNING", kTimeout));
   ASSERT_TRUE(session.WaitFor([&] { return ColumnAfterText(session, 3) > 1; }, kTimeout));
+  const std::size_t before = session.output().size();
   session.SendKeys("\x1a");
-  session.Pump(100ms);
+  // First the hand-back, the cursor shown; then the run takes the screen again and goes on.
+  std::size_t shown = std::string::npos;
+  const auto handed_back = [&] {
+    shown = session.output().find("\x1b[?25h", before);
+    return shown != std::string::npos;
+  };
+  ASSERT_TRUE(session.WaitFor(handed_back, kTimeout)) << "handed back";
+  session.Pump();
   const std::string number = session.RowText(3);
+  const auto taken_again = [&] { return session.output().find("\x1b[?25l", shown) != std::string::npos; };
+  EXPECT_TRUE(session.WaitFor(taken_again, kTimeout)) << "the screen taken again";
   ASSERT_TRUE(session.WaitFor([&] { return session.RowText(3) != number; }, kTimeout)) << "runs on";
-  EXPECT_FALSE(session.cursor().visible) << "the screen taken again";
+  EXPECT_FALSE(session.cursor().visible);
   EXPECT_FALSE(session.mode().echo);
   session.Signal(SIGINT);
   ASSERT_TRUE(session.WaitForExit(kTimeout));
