@@ -440,10 +440,20 @@ TEST_F(LongRunTest, CtrlZBgAndFgInAnInteractiveShell) {
   ASSERT_TRUE(shell.WaitFor([&] { return RecordEnds(Bill()).size() == 2000; }, 30s)) << "the bill written in the background";
   shell.Pump(300ms);
   EXPECT_FALSE(shell.ScreenContains("Operation completed")) << "drawn from the background";
-  // At its key wait it stops, as a reader of the terminal in the background is stopped.
-  shell.SendKeys("jobs\r");
-  ASSERT_TRUE(shell.WaitFor([&] { return RowAfter(shell, "$ jobs").find("Stopped") != std::string::npos; }, 30s))
-      << "not stopped at the key wait: " << Screen(shell);
+  // At its key wait it stops, as a reader of the terminal in the background is stopped. The
+  // bill's close (a sync, slow on a busy disk) comes first, so the shell is asked until then.
+  const auto job_stopped = [&] {
+    for (int ask = 0; ask < 60; ++ask) {
+      const std::size_t asked = shell.output().size();
+      shell.SendKeys("jobs\r");
+      // The command's echo, the job's line, then the next prompt.
+      shell.WaitFor([&] { return shell.output().find("$ ", asked) != std::string::npos; }, 10s);
+      if (RowAfter(shell, "$ jobs").find("Stopped") != std::string::npos) return true;
+      shell.WaitFor([] { return false; }, 500ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(job_stopped()) << "not stopped at the key wait: " << Screen(shell);
   EXPECT_EQ(RowAfter(shell, "$ jobs").find("tty output"), std::string::npos) << Screen(shell);
 
   shell.SendKeys("fg\r");
